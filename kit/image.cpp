@@ -1,0 +1,264 @@
+// Screens, pictures and rectangles.
+#include <algorithm>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "kit.h"
+#include "kit_internal.h"
+#include "kit_state.h"
+
+namespace kitimpl {
+
+namespace {
+
+// Larger pictures are refused before they are decoded.
+const int MaxImageSide = 16384;
+
+bool ValidHandle(ImageHandle image)
+{
+    return g_kit.running && image >= 0 && image < int(g_kit.images.size());
+}
+
+// A PNG states its size in its first 24 bytes; a size we would refuse anyway
+// is turned down before the decoder allocates for it.
+bool PngTooLarge(SDL_RWops* file)
+{
+    unsigned char head[24];
+    Sint64 start = SDL_RWtell(file);
+    size_t got = SDL_RWread(file, head, 1, sizeof head);
+    SDL_RWseek(file, start, RW_SEEK_SET);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got < sizeof head || std::memcmp(head, signature, 8) != 0) return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
+               (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
+    };
+    return be32(16) > uint32_t(MaxImageSide) || be32(20) > uint32_t(MaxImageSide);
+}
+
+// Decodes a file into premultiplied ARGB pixels.
+bool DecodeFile(const char* path, Image* out)
+{
+    std::string systemPath;
+    if (!path || !SystemPath(path, &systemPath)) {
+        Log("Image path is not valid text: %s\n", path ? path : "(null)");
+        return false;
+    }
+    SDL_RWops* file = SDL_RWFromFile(systemPath.c_str(), "rb");
+    if (!file) {
+        Log("Cannot open image %s\n", systemPath.c_str());
+        return false;
+    }
+    if (PngTooLarge(file)) {
+        SDL_RWclose(file);
+        Log("Image too large: %s\n", systemPath.c_str());
+        return false;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(file, 1);
+    if (!loaded) {
+        Log("Cannot read image %s: %s\n", systemPath.c_str(), IMG_GetError());
+        return false;
+    }
+    if (loaded->w > MaxImageSide || loaded->h > MaxImageSide) {
+        SDL_FreeSurface(loaded);
+        Log("Image too large: %s\n", systemPath.c_str());
+        return false;
+    }
+    bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) ||
+                    SDL_HasColorKey(loaded) == SDL_TRUE;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) {
+        Log("Cannot convert image %s: %s\n", systemPath.c_str(), SDL_GetError());
+        return false;
+    }
+
+    out->width = argb->w;
+    out->height = argb->h;
+    out->pixels.resize(size_t(argb->w) * size_t(argb->h));
+    out->opaque = true;
+    for (int y = 0; y < argb->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
+        uint32_t* dst = &out->pixels[size_t(y) * argb->w];
+        for (int x = 0; x < argb->w; ++x) {
+            uint32_t p = row[x];
+            uint32_t a = hasAlpha ? p >> 24 : ((p & 0xFFFFFF) ? 255u : 0u);
+            if (a == 255) {
+                dst[x] = p | 0xFF000000u;
+            } else {
+                out->opaque = false;
+                uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
+                         b = (p & 0xFF) * a / 255;
+                dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+    SDL_FreeSurface(argb);
+    return true;
+}
+
+ImageHandle AddImage(Image&& image)
+{
+    image.pix = pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height,
+                                         image.pixels.data(), image.width * 4);
+    if (!image.pix) return -1;
+    g_kit.images.push_back(std::move(image));
+    return ImageHandle(g_kit.images.size() - 1);
+}
+
+}  // namespace
+
+bool MakeSurface(Surface* surface, int width, int height)
+{
+    surface->pixels.assign(size_t(width) * size_t(height), 0);
+    surface->pix = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height,
+                                            surface->pixels.data(), width * 4);
+    return surface->pix != nullptr;
+}
+
+void FreeSurface(Surface* surface)
+{
+    if (surface->pix) pixman_image_unref(surface->pix);
+    surface->pix = nullptr;
+    surface->pixels = std::vector<uint32_t>();
+}
+
+void ReleaseImages()
+{
+    for (Image& image : g_kit.images) {
+        if (image.pix) pixman_image_unref(image.pix);
+    }
+    g_kit.images = std::vector<Image>();
+}
+
+}  // namespace kitimpl
+
+using namespace kitimpl;
+
+ImageHandle LoadImageFile(const char* path, int /*flag*/)
+{
+    if (!g_kit.running) return -1;
+    Image image;
+    if (!DecodeFile(path, &image)) return -1;
+    ImageHandle handle = AddImage(std::move(image));
+    if (handle >= 0) Log("Loaded %s as %d\n", path, handle);
+    return handle;
+}
+
+int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, int cellWidth,
+                   int cellHeight, ImageHandle* handles, int /*flag*/)
+{
+    if (!g_kit.running || !handles) return -1;
+    if (cellCount <= 0 || cellsPerRow <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
+        int64_t(cellCount) > int64_t(cellsPerRow) * rows) {
+        Log("Bad cell layout for %s\n", path ? path : "(null)");
+        return -1;
+    }
+    Image sheet;
+    if (!DecodeFile(path, &sheet)) return -1;
+    int usedRows = (cellCount + cellsPerRow - 1) / cellsPerRow;
+    int usedColumns = std::min(cellCount, cellsPerRow);
+    if (int64_t(usedColumns) * cellWidth > sheet.width ||
+        int64_t(usedRows) * cellHeight > sheet.height) {
+        Log("Cells of %d x %d do not fit in %s (%d x %d)\n", cellWidth, cellHeight, path,
+            sheet.width, sheet.height);
+        return -1;
+    }
+    std::vector<Image> cells(static_cast<size_t>(cellCount));
+    for (int i = 0; i < cellCount; ++i) {
+        Image& cell = cells[size_t(i)];
+        int left = (i % cellsPerRow) * cellWidth, top = (i / cellsPerRow) * cellHeight;
+        cell.width = cellWidth;
+        cell.height = cellHeight;
+        cell.pixels.resize(size_t(cellWidth) * size_t(cellHeight));
+        cell.opaque = true;
+        for (int y = 0; y < cellHeight; ++y) {
+            const uint32_t* src = &sheet.pixels[size_t(top + y) * sheet.width + left];
+            uint32_t* dst = &cell.pixels[size_t(y) * cellWidth];
+            std::memcpy(dst, src, size_t(cellWidth) * 4);
+            for (int x = 0; x < cellWidth; ++x) cell.opaque &= (dst[x] >> 24) == 255;
+        }
+    }
+    g_kit.images.reserve(g_kit.images.size() + cells.size());
+    size_t first = g_kit.images.size();
+    for (Image& cell : cells) {
+        if (AddImage(std::move(cell)) < 0) {
+            for (size_t k = first; k < g_kit.images.size(); ++k) pixman_image_unref(g_kit.images[k].pix);
+            g_kit.images.resize(first);
+            Log("Cannot make the cells of %s\n", path);
+            return -1;
+        }
+    }
+    for (int i = 0; i < cellCount; ++i) handles[i] = ImageHandle(first + size_t(i));
+    Log("Loaded %s as %d cells from %d\n", path, cellCount, int(first));
+    return 0;
+}
+
+int DrawImageAt(int x, int y, ImageHandle handle, int transparent)
+{
+    if (!ValidHandle(handle)) return -1;
+    const Image& image = g_kit.images[size_t(handle)];
+    Surface& target = Target();
+    int left = std::max(x, 0), top = std::max(y, 0);
+    int right = int(std::min<int64_t>(int64_t(x) + image.width, g_kit.width));
+    int bottom = int(std::min<int64_t>(int64_t(y) + image.height, g_kit.height));
+    if (left >= right || top >= bottom) return 0;
+    if (transparent && !image.opaque) {
+        pixman_image_composite32(PIXMAN_OP_OVER, image.pix, nullptr, target.pix, left - x,
+                                 top - y, 0, 0, left, top, right - left, bottom - top);
+        return 0;
+    }
+    size_t bytes = size_t(right - left) * 4;
+    for (int row = top; row < bottom; ++row) {
+        std::memcpy(&target.pixels[size_t(row) * g_kit.width + left],
+                    &image.pixels[size_t(row - y) * image.width + (left - x)], bytes);
+    }
+    return 0;
+}
+
+int ClearDrawTarget()
+{
+    if (!g_kit.running) return -1;
+    Surface& target = Target();
+    std::memset(target.pixels.data(), 0, target.pixels.size() * 4);
+    return 0;
+}
+
+ColorValue ComposeColor(int red, int green, int blue)
+{
+    auto clamp = [](int v) { return std::min(std::max(v, 0), 255); };
+    return ColorValue((clamp(red) << 16) | (clamp(green) << 8) | clamp(blue));
+}
+
+int DrawRectangle(int x1, int y1, int x2, int y2, ColorValue color, int filled)
+{
+    if (!g_kit.running) return -1;
+    int left = std::min(x1, x2), right = std::max(x1, x2);
+    int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (left == right || top == bottom) return 0;
+    Surface& target = Target();
+    uint32_t value = uint32_t(color) & 0xFFFFFFu;
+    auto fill = [&](int l, int t, int r, int b) {
+        l = std::max(l, 0);
+        t = std::max(t, 0);
+        r = std::min(r, g_kit.width);
+        b = std::min(b, g_kit.height);
+        if (l >= r || t >= b) return;
+        for (int yy = t; yy < b; ++yy) {
+            uint32_t* row = &target.pixels[size_t(yy) * g_kit.width];
+            std::fill(row + l, row + r, value);
+        }
+    };
+    if (filled) {
+        fill(left, top, right, bottom);
+    } else {
+        fill(left, top, right, top + 1);
+        fill(left, bottom - 1, right, bottom);
+        fill(left, top, left + 1, bottom);
+        fill(right - 1, top, right, bottom);
+    }
+    return 0;
+}

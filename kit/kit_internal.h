@@ -1,0 +1,33 @@
+// What the kit shares with its headless test driver. Not for games.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kitimpl {
+
+// Stands in for the window and the input devices when a test drives the
+// program. Installed only by the test driver, before WinMain runs.
+struct Host {
+    virtual ~Host() = default;
+    virtual int Pump() = 0;                                 // 0 go on, -1 closed
+    virtual void Keyboard(unsigned char keys[256]) = 0;
+    virtual void Mouse(int* x, int* y, int* buttons) = 0;
+    virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+    virtual bool FixedSeed(uint32_t* seed) = 0;
+    virtual bool LockDir(std::string* dir) = 0;              // false: no single-instance lock
+};
+
+extern Host* g_host;
+
+// Call counts of the two random generators since the process started.
+long RandCalls();
+long RandomUpToCalls();
+
+// Code page 932 text to UTF-8; false for a byte sequence that is not valid.
+bool Cp932ToUtf8(const char* text, std::string* out);
+
+// Code page 932 path ('\' or '/' between folders) to a path of this system.
+bool SystemPath(const char* path, std::string* out);
+
+}  // namespace kitimpl

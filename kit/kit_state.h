@@ -1,0 +1,85 @@
+// The kit's own state, shared by its source files.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <pixman.h>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace kitimpl {
+
+// A loaded picture, kept as premultiplied ARGB. Pictures without an alpha
+// channel get alpha 0 on pure black, so black drops out when drawn with
+// transparency and stays black when drawn without.
+struct Image {
+    int width = 0, height = 0;
+    bool opaque = true;              // every alpha 255: plain row copies suffice
+    std::vector<uint32_t> pixels;
+    pixman_image_t* pix = nullptr;   // views `pixels`
+};
+
+// One rendered character of the default font: on/off pixels.
+struct Glyph {
+    int width = 0, height = 0;
+    std::vector<uint8_t> mask;
+};
+
+struct Surface {
+    std::vector<uint32_t> pixels;    // 0x00RRGGBB (top byte ignored)
+    pixman_image_t* pix = nullptr;
+};
+
+struct KitState {
+    // Settings recorded before start-up.
+    int windowed = 1;
+    int width = 640, height = 480, colorBits = 16, refreshRate = 60;
+    std::string title = "GameKit";
+
+    bool running = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool closed = false;
+    bool focused = true;
+    bool minimized = false;
+
+    Surface back, front;
+    int target = -4;                 // FrontScreenTarget
+
+    std::vector<Image> images;       // index = ImageHandle
+    TTF_Font* font = nullptr;
+    std::unordered_map<uint32_t, Glyph> glyphs;
+
+    // Frame pacing for displays that do not wait for the vertical blank.
+    uint64_t lastPresentNs = 0;
+    uint64_t nextDeadlineNs = 0;
+    int fastPresents = 0;
+    bool selfPaced = false;
+
+    FILE* log = nullptr;
+    int lockFd = -1;
+};
+
+extern KitState g_kit;
+
+Surface& Target();
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Parts of start-up and shut-down kept in the image and text sources.
+bool OpenDefaultFont();
+void CloseFont();
+void ReleaseImages();
+bool MakeSurface(Surface* surface, int width, int height);
+void FreeSurface(Surface* surface);
+
+}  // namespace kitimpl
