@@ -1,0 +1,110 @@
+# Shared steps of the real-window tests: source this file, then
+#   start_display; start_program <folder> <program>; press Return; shot a.png; ...
+# Every function fails the test (exit 1) when something does not happen in time.
+set -u
+
+GAMES_DIR=${1:?usage: <script> GAMES_DIR}
+TOOLS_DIR=$(cd "$GAMES_DIR/../tools" && pwd)
+SHOTS_DIR=${SHOTS_DIR:-$(mktemp -d /tmp/window-test.XXXXXX)}
+XVFB_PID=""
+PROGRAM_PID=""
+WINDOW=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    exit 1
+}
+
+cleanup() {
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# A private X server on the first free display from :90 on.
+start_display() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 1 50); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    fail "no X server could be started"
+}
+
+# Starts <folder>/<program> from its own folder and waits for its window.
+start_program() {
+    local folder=$1 program=$2
+    ( cd "$GAMES_DIR/$folder" && exec "./$program" ) > "$SHOTS_DIR/$program.out" 2>&1 &
+    PROGRAM_PID=$!
+    for _ in $(seq 1 100); do
+        WINDOW=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | head -n 1)
+        [ -n "$WINDOW" ] && break
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$program ended before showing a window"
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || fail "$program showed no window"
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    sleep 0.5
+}
+
+# Holds a key down long enough for several frames to see it, then lets go.
+press() {
+    local key=$1 hold=${2:-0.15}
+    xdotool keydown "$key"; sleep "$hold"; xdotool keyup "$key"
+    sleep 0.15
+}
+
+# Moves to (x, y) in the window and clicks the left button.
+click() {
+    xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.1
+    xdotool mousedown 1; sleep 0.12; xdotool mouseup 1
+    sleep 0.15
+}
+
+# Screenshot of the window's client area.
+shot() {
+    import -window "$WINDOW" "$SHOTS_DIR/$1" || fail "no screenshot $1"
+    echo "$SHOTS_DIR/$1"
+}
+
+# Prints the colour at (x, y) of a screenshot as "r,g,b".
+pixel() {
+    convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
+
+# Prints how many distinct colours a screenshot holds (a blank screen has 1).
+colours() {
+    convert "$1" -format '%k' info:
+}
+
+# Asks the window to close, as its close button does.
+close_window() {
+    "$TOOLS_DIR/xclose" "$WINDOW" || fail "could not ask the window to close"
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit() {
+    local want=$1 code
+    for _ in $(seq 1 100); do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "program still running"
+    wait "$PROGRAM_PID"; code=$?
+    PROGRAM_PID=""
+    [ "$code" = "$want" ] || fail "exit code $code, expected $want"
+}
+
+pass() {
+    echo "PASS: $*  (screenshots in $SHOTS_DIR)"
+}
