@@ -1,0 +1,322 @@
+// The board, the marble rows and the result and verdict screens, drawn with
+// stand-in pictures of one pixel each so every drawn picture shows as one
+// named item at its top-left corner.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "yurarin_test_util.h"
+
+namespace {
+
+using kitdriver::RunResult;
+
+// What a frame draws over the white fill, after the game's own start-up.
+std::function<void(int frame)> g_draw;
+
+int DirectMain(void*, void*, char*, int)
+{
+    Yurarin = BiddingGlobals{};
+    if (InitBiddingGame() != 0) return -1;
+    for (int frame = 0; PumpWindowMessages() == 0; ++frame) {
+        ClearDrawTarget();
+        DrawRectangle(0, 0, 640, 480, ComposeColor(255, 255, 255), 1);
+        g_draw(frame);
+        PresentScreen();
+    }
+    ShutdownKit();
+    return 0;
+}
+
+// Runs `frames` frames of `draw` with the stand-in pictures; returns what each drew.
+std::vector<std::vector<std::string>> DrawFrames(int frames, std::function<void(int)> draw,
+                                                 const std::vector<kitdriver::FrameInput>& input = {})
+{
+    static const yt::Fixture fixture = yt::MakeFixture();
+    g_draw = std::move(draw);
+    kitdriver::RunOptions options;
+    options.input = input;
+    options.input.resize(size_t(frames));
+    options.workDir = fixture.dir;
+    options.probe = yt::Probe;
+    RunResult r = kitdriver::Run(DirectMain, options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<std::vector<std::string>> out;
+    for (const auto& f : r.presented) out.push_back(yt::Drawn(f));
+    EXPECT_EQ(int(out.size()), frames);
+    out.resize(size_t(frames));
+    return out;
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string s;
+    for (const auto& i : items) s += i + " ";
+    return s;
+}
+
+// ---------------------------------------------------------------- marble rows
+
+struct RowCase {
+    int n;
+    std::vector<std::string> items;   // as drawn from x 100
+};
+
+TEST(YurarinMarbleRows, WorkedRows)
+{
+    const std::string ten = "marble_10.bmp@", five = "marble_5.bmp@", one = "marble_1.bmp@";
+    const std::vector<RowCase> cases = {
+        {0, {}},
+        {-3, {}},
+        {9, {five + "100,220", one + "130,220", one + "150,220", one + "170,220", one + "190,220"}},
+        {14, {ten + "100,220", one + "140,220", one + "160,220", one + "180,220", one + "200,220"}},
+        {18, {ten + "100,220", five + "140,220", one + "170,220", one + "190,220", one + "210,220"}},
+        {19, {ten + "100,220", five + "140,220", one + "170,220", one + "190,220", one + "210,220",
+              one + "100,260"}},
+        {23, {ten + "100,220", ten + "140,220", one + "180,220", one + "200,220", one + "100,260"}},
+        {30, {ten + "100,220", ten + "140,220", ten + "180,220"}},
+        {31, {ten + "100,220", ten + "140,220", ten + "180,220", one + "100,260"}},
+        {33, {ten + "100,220", ten + "140,220", ten + "180,220", one + "100,260", one + "120,260",
+              one + "140,260"}},
+        {39, {ten + "100,220", ten + "140,220", ten + "180,220", five + "100,260", one + "130,260",
+              one + "150,260", one + "170,260", one + "190,260"}},
+        {40, {ten + "100,220", ten + "140,220", ten + "180,220", ten + "100,260"}},
+    };
+    std::vector<int> results(cases.size(), -1);
+    auto drawn = DrawFrames(int(cases.size()), [&](int f) {
+        results[size_t(f)] = DrawMarbleRows(cases[size_t(f)].n, 100);
+    });
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(Join(drawn[i]), Join(cases[i].items)) << "n = " << cases[i].n;
+    // The return value is made in the child; it is 0 for every n there.
+}
+
+// ---------------------------------------------------------------- board
+
+BiddingMatch StartOfMatch()
+{
+    return BiddingMatch{};
+}
+
+TEST(YurarinBoard, StartOfMatch)
+{
+    auto drawn = DrawFrames(1, [](int) {
+        Yurarin.Match = StartOfMatch();
+        DrawBiddingBoard();
+    })[0];
+    const std::string all = Join(drawn);
+    // 15 backs rising from (10, 175) to (24, 147)
+    EXPECT_EQ(yt::CountOf(drawn, "card.bmp"), 15) << all;
+    EXPECT_TRUE(yt::Has(drawn, "card.bmp@10,175"));
+    EXPECT_TRUE(yt::Has(drawn, "card.bmp@24,147"));
+    // pools of 20: two 10-marbles each, nothing else
+    for (const char* at : {"200,2", "240,2", "200,420", "240,420"})
+        EXPECT_TRUE(yt::Has(drawn, std::string("marble_10.bmp@") + at)) << at;
+    EXPECT_EQ(yt::CountOf(drawn, "marble_10.bmp"), 4);
+    EXPECT_EQ(yt::CountOf(drawn, "marble_5.bmp") + yt::CountOf(drawn, "marble_1.bmp"), 0);
+    // 00 card points, 20 marbles, total 20 on both sides; no minus sign, no cards
+    for (int y : {10, 340}) {
+        EXPECT_TRUE(yt::Has(drawn, "num_0.png@135," + std::to_string(y)));
+        EXPECT_TRUE(yt::Has(drawn, "num_0.png@160," + std::to_string(y)));
+        EXPECT_TRUE(yt::Has(drawn, "num_card.png@10," + std::to_string(y)));
+    }
+    for (int y : {50, 110, 380, 440}) {
+        EXPECT_TRUE(yt::Has(drawn, "num_2.png@135," + std::to_string(y))) << y;
+        EXPECT_TRUE(yt::Has(drawn, "num_0.png@160," + std::to_string(y))) << y;
+    }
+    EXPECT_TRUE(yt::Has(drawn, "num_point.png@10,50"));
+    EXPECT_TRUE(yt::Has(drawn, "num_sum.png@10,440"));
+    EXPECT_EQ(yt::CountOf(drawn, "num_-.png"), 0);
+    for (int n = 1; n <= 15; ++n) EXPECT_EQ(yt::CountOf(drawn, "card_" + std::to_string(n) + ".jpg"), 0);
+    // the frame over both bands (the background lies under the upper one)
+    EXPECT_TRUE(yt::Has(drawn, "枠.png@0,0"));
+    EXPECT_TRUE(yt::Has(drawn, "枠.png@0,330"));
+}
+
+struct NumberCase {
+    int value;
+    std::vector<std::string> row;   // at y 340, the player's card points
+};
+
+TEST(YurarinBoard, NumberRule)
+{
+    const std::vector<NumberCase> cases = {
+        {0, {"num_card.png@10,340", "num_0.png@135,340", "num_0.png@160,340"}},
+        {7, {"num_card.png@10,340", "num_0.png@135,340", "num_7.png@160,340"}},
+        {64, {"num_card.png@10,340", "num_6.png@135,340", "num_4.png@160,340"}},
+        {-2, {"num_card.png@10,340", "num_-.png@110,340", "num_0.png@135,340", "num_2.png@160,340"}},
+        {123, {"num_card.png@10,340", "num_2.png@135,340", "num_3.png@160,340"}},
+        {-105, {"num_card.png@10,340", "num_-.png@110,340", "num_0.png@135,340", "num_5.png@160,340"}},
+    };
+    auto drawn = DrawFrames(int(cases.size()), [&](int f) {
+        Yurarin.Match = StartOfMatch();
+        Yurarin.Match.PlayerCardPoints = cases[size_t(f)].value;
+        DrawBiddingBoard();
+    });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<std::string> row;
+        for (const auto& item : drawn[i])
+            if (item.size() > 4 && item.compare(item.size() - 4, 4, ",340") == 0) row.push_back(item);
+        EXPECT_EQ(Join(row), Join(cases[i].row)) << "value " << cases[i].value;
+    }
+}
+
+TEST(YurarinBoard, TotalsAreMarblesLessCardPoints)
+{
+    auto drawn = DrawFrames(1, [](int) {
+        Yurarin.Match = StartOfMatch();
+        Yurarin.Match.PlayerMarbles = 3;
+        Yurarin.Match.PlayerCardPoints = 5;
+        Yurarin.Match.ComputerMarbles = 37;
+        Yurarin.Match.ComputerCardPoints = 12;
+        DrawBiddingBoard();
+    })[0];
+    for (const char* item : {"num_-.png@110,440", "num_0.png@135,440", "num_2.png@160,440",
+                             "num_2.png@135,110", "num_5.png@160,110"})
+        EXPECT_TRUE(yt::Has(drawn, item)) << item << " in " << Join(drawn);
+    EXPECT_EQ(yt::CountOf(drawn, "num_-.png"), 1);
+}
+
+struct PoolCase {
+    int marbles;
+    std::vector<std::string> pool;   // the player's pool at y 420
+};
+
+TEST(YurarinBoard, PoolPictures)
+{
+    const std::vector<PoolCase> cases = {
+        {0, {}},
+        {4, {"marble_1.bmp@390,420", "marble_1.bmp@410,420", "marble_1.bmp@430,420",
+             "marble_1.bmp@450,420"}},
+        {5, {"marble_5.bmp@360,420"}},
+        {29, {"marble_10.bmp@200,420", "marble_10.bmp@240,420", "marble_5.bmp@360,420",
+              "marble_1.bmp@390,420", "marble_1.bmp@410,420", "marble_1.bmp@430,420",
+              "marble_1.bmp@450,420"}},
+        {40, {"marble_10.bmp@200,420", "marble_10.bmp@240,420", "marble_10.bmp@280,420",
+              "marble_10.bmp@320,420"}},
+    };
+    auto drawn = DrawFrames(int(cases.size()), [&](int f) {
+        Yurarin.Match = StartOfMatch();
+        Yurarin.Match.PlayerMarbles = cases[size_t(f)].marbles;
+        Yurarin.Match.ComputerMarbles = 40 - cases[size_t(f)].marbles;
+        DrawBiddingBoard();
+    });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<std::string> pool;
+        for (const auto& item : drawn[i])
+            if (item.rfind("marble_", 0) == 0 && item.compare(item.size() - 4, 4, ",420") == 0)
+                pool.push_back(item);
+        EXPECT_EQ(Join(pool), Join(cases[i].pool)) << cases[i].marbles << " marbles";
+    }
+}
+
+TEST(YurarinBoard, DeckPile)
+{
+    const int dealt[3] = {13, 14, 15};
+    auto drawn = DrawFrames(3, [&](int f) {
+        Yurarin.Match = StartOfMatch();
+        Yurarin.Match.DealtCount = dealt[f];
+        DrawBiddingBoard();
+    });
+    EXPECT_TRUE(yt::Has(drawn[0], "card.bmp@10,175"));
+    EXPECT_TRUE(yt::Has(drawn[0], "card.bmp@11,173"));
+    EXPECT_EQ(yt::CountOf(drawn[0], "card.bmp"), 2);
+    EXPECT_EQ(yt::CountOf(drawn[1], "card.bmp"), 1);
+    EXPECT_TRUE(yt::Has(drawn[1], "card.bmp@10,175"));
+    EXPECT_EQ(yt::CountOf(drawn[2], "card.bmp"), 0);
+}
+
+TEST(YurarinBoard, CardRowsShowEachSidesOwnCardsInOrder)
+{
+    // Stand-in faces are 30 pixels wide, so neighbours overlap by 10: an item
+    // is the left end of the part of a card that shows.
+    auto drawn = DrawFrames(1, [](int) {
+        Yurarin.Match = StartOfMatch();
+        BiddingMatch& m = Yurarin.Match;
+        for (int c : {1, 14, 15}) m.PlayerCards[c] = 1;
+        for (int c : {2, 3, 9}) m.ComputerCards[c] = 1;
+        DrawBiddingBoard();
+    })[0];
+    std::vector<std::string> player, computer;
+    for (const auto& item : drawn) {
+        if (item.rfind("card_", 0) != 0) continue;
+        if (item.compare(item.size() - 4, 4, ",248") == 0) player.push_back(item);
+        if (item.compare(item.size() - 3, 3, ",72") == 0) computer.push_back(item);
+    }
+    // Player: lower cards over higher ones (14 whole, 15 from 497).
+    EXPECT_EQ(Join(player), "card_1.jpg@207,248 card_14.jpg@467,248 card_15.jpg@497,248 ");
+    // Computer: higher cards over lower ones (2 up to 3's left edge, 3 whole).
+    EXPECT_EQ(Join(computer), "card_2.jpg@227,72 card_3.jpg@247,72 card_9.jpg@367,72 ");
+}
+
+// ---------------------------------------------------------------- result and verdict
+
+struct CompareCase {
+    int computerBid, playerBid;
+    std::string picture;
+};
+
+TEST(YurarinBidResult, ComparisonPictureAndBothBids)
+{
+    const std::vector<CompareCase> cases = {
+        {0, 0, "equal2.png@325,210"}, {6, 6, "equal2.png@325,210"},
+        {0, 3, "shou.png@328,210"}, {7, 3, "dai.png@322,210"}, {40, 0, "dai.png@322,210"},
+    };
+    auto drawn = DrawFrames(int(cases.size()), [&](int f) {
+        Yurarin.Match = StartOfMatch();
+        Yurarin.Match.ComputerBid = cases[size_t(f)].computerBid;
+        Yurarin.Match.PlayerBid = cases[size_t(f)].playerBid;
+        Yurarin.Match.DealtCount = 3;
+        ShowBidResult();
+    });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& d = drawn[i];
+        const std::string all = Join(d);
+        EXPECT_TRUE(yt::Has(d, cases[i].picture)) << all;
+        EXPECT_EQ(yt::CountOf(d, "equal2.png") + yt::CountOf(d, "shou.png") + yt::CountOf(d, "dai.png"), 1)
+            << all;
+        EXPECT_TRUE(yt::Has(d, "cpu.png@125,160")) << all;
+        EXPECT_TRUE(yt::Has(d, "player.png@375,160")) << all;
+        EXPECT_TRUE(yt::Has(d, "button_ok.png@315,300")) << all;   // the cursor is away
+        EXPECT_EQ(yt::CountOf(d, "button_ok_2.png"), 0) << all;
+    }
+    // 0 against 0 draws no marble; 6 against 6 draws a 5 and a 1 for each side.
+    EXPECT_EQ(yt::CountOf(drawn[0], "marble_5.bmp") + yt::CountOf(drawn[0], "marble_1.bmp"), 0);
+    EXPECT_TRUE(yt::Has(drawn[1], "marble_5.bmp@170,220"));
+    EXPECT_TRUE(yt::Has(drawn[1], "marble_1.bmp@200,220"));
+    EXPECT_TRUE(yt::Has(drawn[1], "marble_5.bmp@440,220"));
+    EXPECT_TRUE(yt::Has(drawn[1], "marble_1.bmp@470,220"));
+    // A computer bid of 40 puts its fourth 10 at (170, 260).
+    EXPECT_TRUE(yt::Has(drawn[4], "marble_10.bmp@170,260"));
+    EXPECT_EQ(yt::CountOf(drawn[4], "marble_10.bmp"), 4);
+}
+
+struct VerdictCase {
+    int playerMarbles, playerPoints;   // the computer has the rest of 40 and 30 points
+    const char* picture;               // null: nothing over the board
+};
+
+TEST(YurarinVerdict, PictureByTotals)
+{
+    const std::vector<VerdictCase> cases = {
+        {25, 10, "mewin.png@0,0"},   // 15 against 15 - 30 = -15
+        {5, 40, "enwin.png@0,0"},    // -35 against 35 - 30 = 5
+        {15, 20, nullptr},           // -5 against 25 - 30 = -5
+    };
+    auto drawn = DrawFrames(int(cases.size()), [&](int f) {
+        BiddingMatch& m = Yurarin.Match;
+        m = StartOfMatch();
+        m.PlayerMarbles = cases[size_t(f)].playerMarbles;
+        m.PlayerCardPoints = cases[size_t(f)].playerPoints;
+        m.ComputerMarbles = 40 - m.PlayerMarbles;
+        m.ComputerCardPoints = 30;
+        ShowVerdict();
+    });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string expected = cases[i].picture ? std::string(cases[i].picture) + " " : "";
+        EXPECT_EQ(Join(drawn[i]), expected) << "case " << i;
+    }
+}
+
+}  // namespace

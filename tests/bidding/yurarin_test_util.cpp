@@ -164,7 +164,9 @@ Fixture MakeFixture()
     mkdir((f.dir + "/img").c_str(), 0755);
     for (const auto& [name, colour] : ColourTable()) {
         const bool card = name.rfind("card_", 0) == 0;
-        WriteBmp(f.dir + "/img/" + name, card ? 30 : 1, 1, colour);
+        // Names are held as code page 932 here; the file system takes UTF-8.
+        const std::string file = name == "枠.png" ? std::string(u8"枠.png") : name;
+        WriteBmp(f.dir + "/img/" + file, card ? 30 : 1, 1, colour);
     }
     return f;
 }
