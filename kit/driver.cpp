@@ -161,7 +161,14 @@ RunResult Run(EntryPoint winMain, const RunOptions& options)
         static ScriptHost* host = nullptr;
         host = new ScriptHost(options, fd);
         kitimpl::g_host = host;
-        int code = winMain(nullptr, nullptr, const_cast<char*>(""), 1);
+        // An exception leaving WinMain ends a real program through
+        // std::terminate; here it must not unwind into the caller's code.
+        int code = 0;
+        try {
+            code = winMain(nullptr, nullptr, const_cast<char*>(""), 1);
+        } catch (...) {
+            std::abort();
+        }
         std::fflush(nullptr);
         _exit(code & 0xFF);
     }

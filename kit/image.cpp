@@ -159,10 +159,9 @@ int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, i
     }
     Image sheet;
     if (!DecodeFile(path, &sheet)) return -1;
-    int usedRows = (cellCount + cellsPerRow - 1) / cellsPerRow;
+    int64_t usedRows = (int64_t(cellCount) + cellsPerRow - 1) / cellsPerRow;
     int usedColumns = std::min(cellCount, cellsPerRow);
-    if (int64_t(usedColumns) * cellWidth > sheet.width ||
-        int64_t(usedRows) * cellHeight > sheet.height) {
+    if (int64_t(usedColumns) * cellWidth > sheet.width || usedRows * cellHeight > sheet.height) {
         Log("Cells of %d x %d do not fit in %s (%d x %d)\n", cellWidth, cellHeight, path,
             sheet.width, sheet.height);
         return -1;
