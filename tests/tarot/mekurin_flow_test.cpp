@@ -295,6 +295,26 @@ TEST(MekurinFlow, ZOnlyActsOnTheExplanation)
                                 Invitation}));
 }
 
+TEST(MekurinFlow, AnInactiveWindowPausesTheGameOnItsScreen)
+{
+    Script s;
+    mt::ToExplanation(s);
+    mt::ToInvitation(s);
+    mt::ToReading(s);   // frame 5 draws the card
+    kitdriver::FrameInput away = kitdriver::Keys({DIK_RETURN});
+    away.inactive = true;   // keys pressed elsewhere do not reach the game
+    kitdriver::Append(s.input, away, 5);
+    mt::Idle(s, 2);
+    const RunResult result = mt::RunMekurin(s, mt::EmptyDir());
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.framesStarted, 8);
+    for (int f : {6, 7}) {
+        EXPECT_EQ(ScreenOf(result, f), Reading);
+        EXPECT_EQ(mt::FrameOf(result, f).randomUpToCalls, 1);
+        EXPECT_EQ(mt::FrameOf(result, f).hash, mt::FrameOf(result, 5).hash);
+    }
+}
+
 TEST(MekurinFlow, StartUpFailsWhileAnotherProgramOfTheSetRuns)
 {
     const std::string lockDir = mt::EmptyDir();
