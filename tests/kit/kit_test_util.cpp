@@ -5,8 +5,12 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,8 +20,23 @@ namespace kittest {
 
 namespace {
 
-const std::function<int()>* g_body = nullptr;
-std::string g_report;
+// Per thread, so programs can be started from two threads at once; a child
+// process keeps the copy of the thread that started it.
+thread_local const std::function<int()>* g_body = nullptr;
+thread_local std::string g_report;
+
+// Temp dirs are removed when the test process that made them ends.
+struct TempDirs {
+    std::mutex mutex;
+    std::vector<std::pair<pid_t, std::string>> dirs;
+    ~TempDirs()
+    {
+        for (const auto& [owner, dir] : dirs) {
+            std::error_code ignored;
+            if (owner == getpid()) std::filesystem::remove_all(dir, ignored);
+        }
+    }
+} g_tempDirs;
 
 int BodyMain(void*, void*, char*, int)
 {
@@ -100,6 +119,8 @@ std::string MakeTempDir()
         ADD_FAILURE() << "cannot make a temp dir under " << base;
         return base;
     }
+    std::lock_guard<std::mutex> lock(g_tempDirs.mutex);
+    g_tempDirs.dirs.emplace_back(getpid(), buffer.data());
     return std::string(buffer.data());
 }
 

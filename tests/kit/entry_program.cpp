@@ -1,0 +1,29 @@
+// A program started through the kit's real process entry point. It starts the
+// kit and ends at once, or, when a file "hold" is in its working directory,
+// keeps running (and holding the kit) until a file "release" appears.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "kit.h"
+
+namespace {
+
+bool Exists(const char* name)
+{
+    return access(name, F_OK) == 0;
+}
+
+}  // namespace
+
+int WinMain(void*, void*, char*, int)
+{
+    ChangeWindowMode(1);
+    if (InitializeKit() != 0) return -1;
+    if (Exists("hold")) {
+        if (FILE* ready = std::fopen("ready", "w")) std::fclose(ready);
+        for (int i = 0; i < 3000 && !Exists("release"); ++i) usleep(10000);
+    }
+    ShutdownKit();
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Start-up: one program of the set at a time, and the exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "kit_test_util.h"
+
+namespace {
+
+using kitdriver::RunResult;
+
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+bool WaitFor(const std::string& path, int seconds = 30)
+{
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (Exists(path)) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+kitdriver::RunOptions Locked(const std::string& lockDir)
+{
+    kitdriver::RunOptions options;
+    options.workDir = kittest::MakeTempDir();
+    options.singleInstanceLock = true;
+    options.lockDir = lockDir;
+    return options;
+}
+
+// Starts, presents one frame and ends.
+int QuickProgram()
+{
+    if (!kittest::StartKit()) return -1;
+    PresentScreen();
+    ShutdownKit();
+    return 0;
+}
+
+TEST(SingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
+{
+    std::string lockDir = kittest::MakeTempDir();
+    std::string flags = kittest::MakeTempDir();
+    RunResult holder;
+    std::thread first([&] {
+        holder = kittest::RunProgram(
+            [&] {
+                if (!kittest::StartKit()) return -1;
+                kittest::WriteFile(flags + "/ready", "");
+                WaitFor(flags + "/release");
+                PresentScreen();
+                ShutdownKit();
+                return 0;
+            },
+            Locked(lockDir));
+    });
+    bool ready = WaitFor(flags + "/ready");
+    EXPECT_TRUE(ready);
+    RunResult second = kittest::RunProgram(QuickProgram, Locked(lockDir));
+    kittest::WriteFile(flags + "/release", "");
+    first.join();
+
+    EXPECT_EQ(holder.exitCode, 0);
+    EXPECT_EQ(holder.presented.size(), 1u);
+    // WinMain's -1 shows as exit status 255.
+    EXPECT_EQ(second.signal, 0);
+    EXPECT_EQ(second.exitCode, 255);
+    EXPECT_TRUE(second.presented.empty());
+    EXPECT_NE(second.log.find("\n"), std::string::npos) << "the refusal is logged";
+
+    // Once the first has ended, a program starts again.
+    RunResult third = kittest::RunProgram(QuickProgram, Locked(lockDir));
+    EXPECT_EQ(third.exitCode, 0);
+    EXPECT_EQ(third.presented.size(), 1u);
+}
+
+TEST(SingleInstance, AHolderThatDiesNeverBlocksTheNextStart)
+{
+    struct End { const char* name; std::function<int()> end; int signal, exitCode; };
+    const std::vector<End> ends = {
+        {"killed", [] { raise(SIGKILL); return 0; }, SIGKILL, 0},
+        {"aborted", [] { std::abort(); return 0; }, SIGABRT, 0},
+        {"crashed", [] { raise(SIGSEGV); return 0; }, SIGSEGV, 0},
+        {"ended without shutting down", [] { return 0; }, 0, 0},
+        {"exit() in the frame loop", [] { std::exit(3); return 0; }, 0, 3},
+    };
+    std::string lockDir = kittest::MakeTempDir();
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.name);
+        RunResult dead = kittest::RunProgram(
+            [&] {
+                if (!kittest::StartKit()) return -1;
+                PresentScreen();
+                return e.end();
+            },
+            Locked(lockDir));
+        EXPECT_EQ(dead.presented.size(), 1u) << "the holder had started";
+        EXPECT_EQ(dead.signal, e.signal);
+        EXPECT_EQ(dead.exitCode, e.exitCode);
+        RunResult next = kittest::RunProgram(QuickProgram, Locked(lockDir));
+        EXPECT_EQ(next.exitCode, 0);
+        EXPECT_EQ(next.presented.size(), 1u);
+    }
+}
+
+// Starts the entry-point program in `dir` and returns its wait status.
+pid_t StartEntryProgram(const std::string& dir, const std::string& runtimeDir)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(ENTRY_PROGRAM, ENTRY_PROGRAM, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    return child;
+}
+
+int Finish(pid_t child)
+{
+    int status = 0;
+    for (int i = 0; i < 6000; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child) return status;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(EntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
+{
+    std::string runtimeDir = kittest::MakeTempDir();
+    std::string alone = kittest::MakeTempDir();
+    int status = Finish(StartEntryProgram(alone, runtimeDir));
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << kittest::ReadFile(alone + "/Log.txt");
+
+    std::string holding = kittest::MakeTempDir();
+    kittest::WriteFile(holding + "/hold", "");
+    pid_t holder = StartEntryProgram(holding, runtimeDir);
+    ASSERT_TRUE(WaitFor(holding + "/ready")) << kittest::ReadFile(holding + "/Log.txt");
+    std::string refused = kittest::MakeTempDir();
+    status = Finish(StartEntryProgram(refused, runtimeDir));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255) << "a failed start ends with -1";
+
+    // Killed while holding: the next start goes ahead.
+    kill(holder, SIGKILL);
+    status = Finish(holder);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    status = Finish(StartEntryProgram(refused, runtimeDir));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << kittest::ReadFile(refused + "/Log.txt");
+}
+
+}  // namespace
