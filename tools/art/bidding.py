@@ -827,10 +827,12 @@ def help1_body(c):
     draw_text(c, 'あなた', 190, top + 20, JP, 15, YOU_DARK, BOLD, 'lt')
     for i in range(3):
         marble(c, 198 + i * 20, top + 56, 8, YOU)
-    draw_text(c, 'コンピュータ', 300, top + 20, JP, 15, CPU_DARK, BOLD, 'lt')
-    draw_text(c, '5', 340, top + 56, LATIN, 15, CPU_DARK, HEAVY, 'lm')
-    marble(c, 318, top + 56, 8, GOLD)
-    draw_text(c, '3', 250, top + 56, LATIN, 15, YOU_DARK, HEAVY, 'lm')
+    draw_text(c, 'コンピュータ', 330, top + 20, JP, 15, CPU_DARK, BOLD, 'lt')
+    for i in range(5):
+        marble(c, 338 + i * 20, top + 56, 8, CPU)
+    draw_text(c, '5', 434, top + 56, LATIN, 16, CPU_DARK, HEAVY, 'lm')
+    draw_text(c, '3', 250, top + 56, LATIN, 16, YOU_DARK, HEAVY, 'lm')
+    draw_text(c, '<', 292, top + 56, LATIN, 22, INK, HEAVY, 'cm')
     draw_text(c, '3 < 5 なので、あなたが 9 を引き取ります。', 190, top + 80, JP, 15, INK, BOLD, 'lt')
 
 
