@@ -417,6 +417,8 @@ int ReadMousePosition(int* x, int* y)
     if (g_host) {
         int buttons = 0;
         g_host->Mouse(&mx, &my, &buttons);
+    } else if (g_kit.window && SDL_GetMouseFocus() == g_kit.window) {
+        SDL_GetMouseState(&mx, &my);   // kept up to date by the window's own motion events
     } else if (g_kit.window) {
         int wx = 0, wy = 0;
         SDL_GetGlobalMouseState(&mx, &my);
@@ -437,7 +439,8 @@ int ReadMouseButtons()
         return buttons;
     }
     if (!g_kit.window) return 0;
-    Uint32 state = SDL_GetGlobalMouseState(nullptr, nullptr);
+    Uint32 state = SDL_GetMouseFocus() == g_kit.window ? SDL_GetMouseState(nullptr, nullptr)
+                                                      : SDL_GetGlobalMouseState(nullptr, nullptr);
     int buttons = 0;
     if (state & SDL_BUTTON_LMASK) buttons |= 1;
     if (state & SDL_BUTTON_RMASK) buttons |= 2;

@@ -30,12 +30,9 @@ wait_for() {
     fail "$what: ($x, $y) is $got, expected $want from $picture"
 }
 
-# Puts the cursor at (x, y). A pointer warp alone does not reach the kit's
-# global mouse reading until some button event arrives, so a wheel step
-# (a button the game ignores) follows the move.
+# Puts the cursor at (x, y) in the window.
 point_at() {
-    xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.05
-    xdotool click 5; sleep 0.1
+    xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.15
 }
 
 start_display
