@@ -145,8 +145,8 @@ const Glyph* GetGlyph(uint32_t code)
 void BlitGlyph(const Glyph& glyph, int x, int y, uint32_t color)
 {
     Surface& target = Target();
-    int top = std::max(y, 0), bottom = std::min(y + glyph.height, g_kit.height);
-    int left = std::max(x, 0), right = std::min(x + glyph.width, g_kit.width);
+    int top = std::max(y, 0), bottom = int(std::min<int64_t>(int64_t(y) + glyph.height, g_kit.height));
+    int left = std::max(x, 0), right = int(std::min<int64_t>(int64_t(x) + glyph.width, g_kit.width));
     for (int row = top; row < bottom; ++row) {
         const uint8_t* mask = &glyph.mask[size_t(row - y) * glyph.width];
         uint32_t* dst = &target.pixels[size_t(row) * g_kit.width];
@@ -160,10 +160,10 @@ int DrawText(int x, int y, const char* text, ColorValue color)
 {
     if (!g_kit.running || !g_kit.font || !text) return -1;
     uint32_t value = uint32_t(color) & 0xFFFFFFu;
-    int penX = x;
+    int64_t penX = x;   // far off-screen positions must not overflow
     ForEachCharacter(text, [&](uint32_t code, int width) {
         if (code > 0x20 && penX < g_kit.width && penX + 2 * width > 0) {
-            BlitGlyph(*GetGlyph(code), penX, y, value);
+            BlitGlyph(*GetGlyph(code), int(penX), y, value);
         }
         penX += width;
     });
