@@ -16,6 +16,15 @@ bool Exists(const char* name)
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig and the GL driver keep memory to the end of the process; the
+// exit status is what is tested here, not their leaks.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 int WinMain(void*, void*, char*, int)
 {
     ChangeWindowMode(1);
