@@ -172,6 +172,7 @@ kitdriver::RunResult RunPitchora(const kitdriver::RunOptions& options)
 {
     kitdriver::RunResult result = kitdriver::Run(WinMain, options);
     EXPECT_EQ(result.signal, 0) << result.log;
+    EXPECT_EQ(result.exitCode, 0) << result.log;
     return result;
 }
 
