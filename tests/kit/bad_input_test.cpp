@@ -43,8 +43,9 @@ std::string PngClaiming(uint32_t width, uint32_t height)
 // Writes `value` as a little-endian 32-bit number at `offset`.
 std::string PatchLe32(std::string bytes, size_t offset, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) bytes[offset + size_t(i)] = char(value >> (8 * i));
-    return bytes;
+    if (bytes.size() < offset + 4) return bytes;
+    const char le[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    return bytes.replace(offset, 4, le, 4);
 }
 
 // Sets the size in a JPEG's frame header (SOF0 or SOF2).
