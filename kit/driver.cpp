@@ -161,6 +161,7 @@ RunResult Run(EntryPoint winMain, const RunOptions& options)
         static ScriptHost* host = nullptr;
         host = new ScriptHost(options, fd);
         kitimpl::g_host = host;
+        kitimpl::ResetForNewProgram();
         // An exception leaving WinMain ends a real program through
         // std::terminate; here it must not unwind into the caller's code.
         int code = 0;

@@ -246,6 +246,14 @@ void Log(const char* format, ...)
 long RandCalls() { return g_randCalls; }
 long RandomUpToCalls() { return g_randomUpToCalls; }
 
+void ResetForNewProgram()
+{
+    g_twister = std::mt19937();
+    g_randState = 1;
+    g_randCalls = 0;
+    g_randomUpToCalls = 0;
+}
+
 }  // namespace kitimpl
 
 using namespace kitimpl;

@@ -20,9 +20,13 @@ struct Host {
 
 extern Host* g_host;
 
-// Call counts of the two random generators since the process started.
+// Call counts of the two random generators since the program started.
 long RandCalls();
 long RandomUpToCalls();
+
+// Puts the random generators and their call counts back to how a freshly
+// started program finds them.
+void ResetForNewProgram();
 
 // Code page 932 text to UTF-8; false for a byte sequence that is not valid.
 bool Cp932ToUtf8(const char* text, std::string* out);
