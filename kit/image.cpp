@@ -100,6 +100,15 @@ bool DecodeFile(const char* path, Image* out)
     return true;
 }
 
+// A path as the log shows it: as this system spells it, in UTF-8.
+std::string Shown(const char* path)
+{
+    std::string shown;
+    if (!path) return "(null)";
+    if (!SystemPath(path, &shown)) return "(not valid text)";
+    return shown;
+}
+
 ImageHandle AddImage(Image&& image)
 {
     image.pix = pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height,
@@ -144,7 +153,7 @@ ImageHandle LoadImageFile(const char* path, int /*flag*/)
     Image image;
     if (!DecodeFile(path, &image)) return -1;
     ImageHandle handle = AddImage(std::move(image));
-    if (handle >= 0) Log("Loaded %s as %d\n", path, handle);
+    if (handle >= 0) Log("Loaded %s as %d\n", Shown(path).c_str(), handle);
     return handle;
 }
 
@@ -154,7 +163,7 @@ int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, i
     if (!g_kit.running || !handles) return -1;
     if (cellCount <= 0 || cellsPerRow <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
         int64_t(cellCount) > int64_t(cellsPerRow) * rows) {
-        Log("Bad cell layout for %s\n", path ? path : "(null)");
+        Log("Bad cell layout for %s\n", Shown(path).c_str());
         return -1;
     }
     Image sheet;
@@ -162,7 +171,7 @@ int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, i
     int64_t usedRows = (int64_t(cellCount) + cellsPerRow - 1) / cellsPerRow;
     int usedColumns = std::min(cellCount, cellsPerRow);
     if (int64_t(usedColumns) * cellWidth > sheet.width || usedRows * cellHeight > sheet.height) {
-        Log("Cells of %d x %d do not fit in %s (%d x %d)\n", cellWidth, cellHeight, path,
+        Log("Cells of %d x %d do not fit in %s (%d x %d)\n", cellWidth, cellHeight, Shown(path).c_str(),
             sheet.width, sheet.height);
         return -1;
     }
@@ -187,12 +196,12 @@ int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, i
         if (AddImage(std::move(cell)) < 0) {
             for (size_t k = first; k < g_kit.images.size(); ++k) pixman_image_unref(g_kit.images[k].pix);
             g_kit.images.resize(first);
-            Log("Cannot make the cells of %s\n", path);
+            Log("Cannot make the cells of %s\n", Shown(path).c_str());
             return -1;
         }
     }
     for (int i = 0; i < cellCount; ++i) handles[i] = ImageHandle(first + size_t(i));
-    Log("Loaded %s as %d cells from %d\n", path, cellCount, int(first));
+    Log("Loaded %s as %d cells from %d\n", Shown(path).c_str(), cellCount, int(first));
     return 0;
 }
 
