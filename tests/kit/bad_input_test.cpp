@@ -84,7 +84,7 @@ enum Outcome { Fails, Loads, Either };   // Either: -1 and a usable picture are 
 struct BadCase {
     const char* name;
     const char* path;      // as a program passes it: code page 932, '\' or '/'
-    const char* logged;    // what Log.txt must mention (UTF-8); null: the path itself
+    const char* logged;    // how Log.txt names it (UTF-8); null: as the path; "": not checked
     Outcome outcome;
 };
 
@@ -153,12 +153,12 @@ TEST(BadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
         {"empty BMP", "empty.bmp", nullptr, Fails},
         {"a folder", "sub", nullptr, Fails},
         {"empty path", "", nullptr, Fails},
-        {"a lone lead byte", "\x81", nullptr, Fails},
+        {"a lone lead byte", "\x81", "", Fails},   // no UTF-8 spelling; see the next test
         {"4000 x 3000 picture", "large.png", nullptr, Loads},
         {"spaces", "my pictures/a b.png", nullptr, Loads},
-        {"Japanese with '\\'", "画像\\カード.png", nullptr, Loads},
-        {"Japanese with '/'", "画像/カード.png", nullptr, Loads},
-        {"trail bytes equal to '\\'", "表示\\ソフト.png", nullptr, Loads},
+        {"Japanese with '\\'", "画像\\カード.png", u8"画像/カード.png", Loads},
+        {"Japanese with '/'", "画像/カード.png", u8"画像/カード.png", Loads},
+        {"trail bytes equal to '\\'", "表示\\ソフト.png", u8"表示/ソフト.png", Loads},
         {"'\\' separator", "sub\\pic.png", nullptr, Loads},
         {"'..' in the path", "sub/../sub\\..\\good.png", nullptr, Loads},
         {"control pictures", "good.png", nullptr, Loads},
@@ -188,6 +188,8 @@ TEST(BadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
     ASSERT_EQ(result.exitCode, 0) << result.log;
     ASSERT_EQ(result.presented.size(), cases.size()) << result.log;
 
+    std::string log = result.log;
+    std::replace(log.begin(), log.end(), '\\', '/');
     for (size_t i = 0; i < cases.size(); ++i) {
         const BadCase& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -205,11 +207,13 @@ TEST(BadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
             EXPECT_NE(kittest::CountNot(f, 0, 0, 0, 16, 16), 0);
         } else {
             EXPECT_EQ(kittest::CountNot(result.presented[i], 0, 0, 0, 640, 480), 0);
-            // The log names the file that failed, as this system spells it.
-            std::string logged = c.logged ? c.logged : c.path;
-            if (!logged.empty()) {
-                EXPECT_NE(result.log.find(logged), std::string::npos) << result.log;
-            }
+        }
+        // The log names the file, loaded or not, as this system spells it
+        // (UTF-8; either separator will do).
+        std::string logged = c.logged ? c.logged : c.path;
+        std::replace(logged.begin(), logged.end(), '\\', '/');
+        if (!logged.empty()) {
+            EXPECT_NE(log.find(logged), std::string::npos) << c.name << " in\n" << result.log;
         }
     }
     // The large picture fills the screen, clipped.
