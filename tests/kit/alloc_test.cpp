@@ -28,7 +28,7 @@ std::string Counts()
     return text;
 }
 
-TEST(Allocations, NoneInASteadyFrameLoop)
+TEST(KitAllocations, NoneInASteadyFrameLoop)
 {
     std::string dir = kittest::MakeTempDir();
     ASSERT_TRUE(kittest::SavePng(dir + "/screen.png", 640, 480, Pattern, false));
@@ -113,7 +113,7 @@ std::string PatchBe32(std::string bytes, size_t offset, uint32_t value)
     return bytes.replace(offset, 4, be, 4);
 }
 
-TEST(Allocations, AHugeClaimedSizeIsRefusedBeforeMemoryIsAskedForIt)
+TEST(KitAllocations, AHugeClaimedSizeIsRefusedBeforeMemoryIsAskedForIt)
 {
     if (!alloccount::CountsMalloc()) GTEST_SKIP() << "malloc is not counted in this build";
     std::string dir = kittest::MakeTempDir();

@@ -88,7 +88,7 @@ struct BadCase {
     Outcome outcome;
 };
 
-TEST(BadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
+TEST(KitBadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
 {
     std::string dir = kittest::MakeTempDir();
     const std::string d = dir + "/";
@@ -222,7 +222,7 @@ TEST(BadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
     EXPECT_EQ(large.At(0, 0), Pattern(0, 0) & 0xFFFFFFu);
 }
 
-TEST(BadInput, FailedLoadsAreLoggedOnALineEach)
+TEST(KitBadInput, FailedLoadsAreLoggedOnALineEach)
 {
     std::string dir = kittest::MakeTempDir();
     kittest::WriteFile(dir + "/text.png", "not a picture");
@@ -263,7 +263,7 @@ TEST(BadInput, FailedLoadsAreLoggedOnALineEach)
         << result.log;
 }
 
-TEST(Log, IsWrittenAnewAtEachStartAndItsLossStopsNothing)
+TEST(KitLog, IsWrittenAnewAtEachStartAndItsLossStopsNothing)
 {
     std::string dir = kittest::MakeTempDir();
     kittest::WriteFile(dir + "/Log.txt", "OLD CONTENT FROM AN EARLIER RUN\n");

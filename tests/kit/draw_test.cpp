@@ -33,7 +33,7 @@ bool InRect(const RectCase& c, int x, int y)
     return x == left || x == right - 1 || y == top || y == bottom - 1;
 }
 
-TEST(DrawRectangle, ExcludesTheSecondCornerFillsOrOutlinesAndClips)
+TEST(KitDrawRectangle, ExcludesTheSecondCornerFillsOrOutlinesAndClips)
 {
     std::vector<RectCase> cases;
     const std::vector<RectCase> shapes = {
@@ -83,7 +83,7 @@ TEST(DrawRectangle, ExcludesTheSecondCornerFillsOrOutlinesAndClips)
     }
 }
 
-TEST(DrawTargets, ClearAndDrawingGoOnlyToTheSelectedTargetAndPresentShowsIt)
+TEST(KitDrawTargets, ClearAndDrawingGoOnlyToTheSelectedTargetAndPresentShowsIt)
 {
     const ColorValue red = 0xFF0000, green = 0x00FF00;
     RunResult result = RunIn([&] {
@@ -154,7 +154,7 @@ TEST(KitLife, OperationsRefuseBeforeStartAndAfterTheWindowCloses)
               "before: -1 -1 -1 -1 0|closed after 3: -1 -1 -1|shutdown: 0 0 -1");
 }
 
-TEST(SetScreenMode, RefusesBadSizesAndDepthsAndSizesTheScreen)
+TEST(KitSetScreenMode, RefusesBadSizesAndDepthsAndSizesTheScreen)
 {
     struct Case { int w, h, bits, expected; };
     const std::vector<Case> cases = {
@@ -184,7 +184,7 @@ TEST(SetScreenMode, RefusesBadSizesAndDepthsAndSizesTheScreen)
     EXPECT_EQ(f.At(319, 199), 0xFFFFFFu);
 }
 
-TEST(SetScreenMode, EachAcceptedDepthKeepsColoursExact)
+TEST(KitSetScreenMode, EachAcceptedDepthKeepsColoursExact)
 {
     for (int bits : {8, 16, 32}) {
         SCOPED_TRACE(bits);
@@ -208,7 +208,7 @@ TEST(SetScreenMode, EachAcceptedDepthKeepsColoursExact)
     }
 }
 
-TEST(ComposeColor, PacksRedGreenBlue)
+TEST(KitComposeColor, PacksRedGreenBlue)
 {
     EXPECT_EQ(ComposeColor(0, 0, 0), 0);
     EXPECT_EQ(ComposeColor(255, 255, 255), 0xFFFFFF);

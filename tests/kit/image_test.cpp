@@ -89,7 +89,7 @@ void ExpectNear(uint32_t got, int r, int g, int b, const char* what)
     EXPECT_NEAR(gb, b, 2) << what;
 }
 
-TEST(DrawImage, AlphaPictureBlendsWithFlagOneAndCoversWithFlagZero)
+TEST(KitDrawImage, AlphaPictureBlendsWithFlagOneAndCoversWithFlagZero)
 {
     Pictures pictures;
     RunResult result = RunIn(pictures.dir, [] {
@@ -129,7 +129,7 @@ TEST(DrawImage, AlphaPictureBlendsWithFlagOneAndCoversWithFlagZero)
     EXPECT_EQ(kittest::CountNot(f, Background, 0, 0, 300, 480), 16 + 13);
 }
 
-TEST(DrawImage, PicturesWithoutAlphaLeaveOutPureBlackWithFlagOne)
+TEST(KitDrawImage, PicturesWithoutAlphaLeaveOutPureBlackWithFlagOne)
 {
     struct Case { const char* file; int nearBlackX; };   // -1: no near-black column
     for (const Case& c : {Case{"rgb.png", 1}, Case{"rgb.bmp", 1}, Case{"blocks.jpg", -1}}) {
@@ -167,7 +167,7 @@ TEST(DrawImage, PicturesWithoutAlphaLeaveOutPureBlackWithFlagOne)
     }
 }
 
-TEST(DrawImage, ClipsAtEveryEdgeAndDrawsNothingOffScreen)
+TEST(KitDrawImage, ClipsAtEveryEdgeAndDrawsNothingOffScreen)
 {
     const std::vector<std::pair<int, int>> places = {
         {0, 0},        {630, 470},     {-3, -4},      {635, 475},   {-3, 475},     {635, -4},
@@ -222,7 +222,7 @@ TEST(DrawImage, ClipsAtEveryEdgeAndDrawsNothingOffScreen)
     }
 }
 
-TEST(DrawImage, RefusesInvalidHandlesAndDrawsNothing)
+TEST(KitDrawImage, RefusesInvalidHandlesAndDrawsNothing)
 {
     Pictures pictures;
     RunResult result = RunIn(pictures.dir, [] {
@@ -250,7 +250,7 @@ TEST(DrawImage, RefusesInvalidHandlesAndDrawsNothing)
     EXPECT_EQ(kittest::CountNot(result.presented[1], 0, 0, 0, 640, 480), 0);
 }
 
-TEST(LoadImage, EveryCallMakesANewHandle)
+TEST(KitLoadImage, EveryCallMakesANewHandle)
 {
     Pictures pictures;
     RunResult result = RunIn(pictures.dir, [] {
@@ -279,7 +279,7 @@ uint32_t SheetPixel(int x, int y)
     return 0xFF000000u | uint32_t(cell * 40 + 20) << 16 | uint32_t((y % 3) * 60) << 8 | uint32_t((x % 4) * 60);
 }
 
-TEST(LoadImageSheet, CellIIsColumnIModPerRowOfRowIDivPerRow)
+TEST(KitLoadImageSheet, CellIIsColumnIModPerRowOfRowIDivPerRow)
 {
     Pictures pictures;
     ASSERT_TRUE(kittest::SavePng(pictures.dir + "/sheet.png", 12, 6, SheetPixel, false));
@@ -319,7 +319,7 @@ TEST(LoadImageSheet, CellIIsColumnIModPerRowOfRowIDivPerRow)
     }
 }
 
-TEST(LoadImageSheet, FailureKeepsNoCellAndLeavesTheArrayAlone)
+TEST(KitLoadImageSheet, FailureKeepsNoCellAndLeavesTheArrayAlone)
 {
     struct Case { const char* name; const char* path; int count, perRow, rows, w, h; };
     const std::vector<Case> cases = {

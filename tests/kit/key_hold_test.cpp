@@ -64,7 +64,7 @@ std::vector<std::string> RunCounter(const HoldCase& c)
     return frames;
 }
 
-TEST(KeyHold, CountsFramesOfEachHoldThroughTheKeyboardSnapshot)
+TEST(KitKeyHold, CountsFramesOfEachHoldThroughTheKeyboardSnapshot)
 {
     const int32_t Max = INT32_MAX;
     const std::vector<HoldCase> cases = {

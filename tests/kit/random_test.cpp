@@ -52,7 +52,7 @@ std::vector<int64_t> LcgSequence(uint32_t state, int count)
     return out;
 }
 
-TEST(Rand, FollowsTheRuntimeGeneratorFromStateOne)
+TEST(KitRand, FollowsTheRuntimeGeneratorFromStateOne)
 {
     std::vector<int64_t> got = Draw([] {
         for (int i = 0; i < 200; ++i) kittest::Report("%d ", rand());
@@ -63,7 +63,7 @@ TEST(Rand, FollowsTheRuntimeGeneratorFromStateOne)
     EXPECT_EQ(got, LcgSequence(1, 200));
 }
 
-TEST(Rand, SrandRestartsTheSequence)
+TEST(KitRand, SrandRestartsTheSequence)
 {
     std::vector<int64_t> got = Draw([] {
         for (int i = 0; i < 3; ++i) rand();
@@ -84,7 +84,7 @@ int64_t UpTo(uint32_t output, int max)
     return int64_t((uint64_t(output) * (uint64_t(uint32_t(max)) + 1)) >> 32);
 }
 
-TEST(RandomUpTo, MatchesTheMersenneTwisterReferenceOutputs)
+TEST(KitRandomUpTo, MatchesTheMersenneTwisterReferenceOutputs)
 {
     // Published MT19937 outputs for the default seed 5489.
     const uint32_t First = 3499211612u, TenThousandth = 4123659995u;
@@ -102,7 +102,7 @@ TEST(RandomUpTo, MatchesTheMersenneTwisterReferenceOutputs)
     EXPECT_EQ(UpTo(First, INT_MAX), 1749605806);
 }
 
-TEST(RandomUpTo, UsesOneOutputPerCallForEveryRange)
+TEST(KitRandomUpTo, UsesOneOutputPerCallForEveryRange)
 {
     const std::vector<int> maxima = {0, 1, 2, 5, 21, 43, 99, 255, 65535, 1000000, INT_MAX};
     for (uint32_t seed : {1u, 5489u, 0x7FFFFFFFu}) {
@@ -121,7 +121,7 @@ TEST(RandomUpTo, UsesOneOutputPerCallForEveryRange)
     }
 }
 
-TEST(RandomUpTo, StaysWithinZeroToMaxAndReachesBothEnds)
+TEST(KitRandomUpTo, StaysWithinZeroToMaxAndReachesBothEnds)
 {
     for (int max : {0, 1, 2, 6, 43}) {
         SCOPED_TRACE(max);
@@ -136,7 +136,7 @@ TEST(RandomUpTo, StaysWithinZeroToMaxAndReachesBothEnds)
     }
 }
 
-TEST(RandomUpTo, DiffersFromRunToRunWithoutAFixedSeed)
+TEST(KitRandomUpTo, DiffersFromRunToRunWithoutAFixedSeed)
 {
     auto draw = [] {
         for (int i = 0; i < 4; ++i) kittest::Report("%d ", RandomUpTo(INT_MAX));

@@ -49,7 +49,7 @@ int QuickProgram()
     return 0;
 }
 
-TEST(SingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
+TEST(KitSingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
 {
     std::string lockDir = kittest::MakeTempDir();
     std::string flags = kittest::MakeTempDir();
@@ -86,7 +86,7 @@ TEST(SingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
     EXPECT_EQ(third.presented.size(), 1u);
 }
 
-TEST(SingleInstance, AHolderThatDiesNeverBlocksTheNextStart)
+TEST(KitSingleInstance, AHolderThatDiesNeverBlocksTheNextStart)
 {
     struct End { const char* name; std::function<int()> end; bool normal; };
     const std::vector<End> ends = {
@@ -144,7 +144,7 @@ int Finish(pid_t child)
     return status;
 }
 
-TEST(EntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
+TEST(KitEntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
 {
     std::string runtimeDir = kittest::MakeTempDir();
     std::string alone = kittest::MakeTempDir();

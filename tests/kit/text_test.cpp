@@ -52,7 +52,7 @@ struct SameCase {
     Drawing a, b;   // must give the same pixels, and some
 };
 
-TEST(Text, FormatsLikePrintfAndLaysOutAtAFixedPitch)
+TEST(KitText, FormatsLikePrintfAndLaysOutAtAFixedPitch)
 {
     auto text = [](int x, int y, const char* s) { return DrawTextAt(x, y, s, White, 0); };
     const std::vector<SameCase> cases = {
@@ -100,7 +100,7 @@ TEST(Text, FormatsLikePrintfAndLaysOutAtAFixedPitch)
     }
 }
 
-TEST(Text, GlyphsAreSolidInTheirColourWithinA16PixelBand)
+TEST(KitText, GlyphsAreSolidInTheirColourWithinA16PixelBand)
 {
     const std::vector<const char*> texts = {
         "あいう漢字", "ＡＢＣｇｊｐｑｙ", "gjpqy|_[]()", "ｱｲｳｴｵ", "「」、。・ー～", "ABCxyz0189",
@@ -126,7 +126,7 @@ TEST(Text, GlyphsAreSolidInTheirColourWithinA16PixelBand)
     }
 }
 
-TEST(Text, EmptyTextDrawsNothing)
+TEST(KitText, EmptyTextDrawsNothing)
 {
     std::vector<PresentedFrame> frames = DrawFrames({
         [] { return DrawFormattedText(100, 100, White, "%s", ""); },
@@ -140,7 +140,7 @@ TEST(Text, EmptyTextDrawsNothing)
     }
 }
 
-TEST(Text, FormattedTextLongerThanItsBufferIsCutSafely)
+TEST(KitText, FormattedTextLongerThanItsBufferIsCutSafely)
 {
     // 3000 'A's drawn so that byte 2047 of the text would start at x = 100:
     // the buffer keeps 2047 characters and its terminator.
@@ -169,7 +169,7 @@ TEST(Text, FormattedTextLongerThanItsBufferIsCutSafely)
     for (const PresentedFrame& f : frames) EXPECT_EQ(f.probe, "0");
 }
 
-TEST(Text, BytesThatAreNoCharacterAreSkippedSafely)
+TEST(KitText, BytesThatAreNoCharacterAreSkippedSafely)
 {
     std::vector<PresentedFrame> frames = DrawFrames({
         [] { return DrawTextAt(100, 100, "\x81", White, 0); },
@@ -188,7 +188,7 @@ TEST(Text, BytesThatAreNoCharacterAreSkippedSafely)
     EXPECT_EQ(Lit(frames[6]), 0);
 }
 
-TEST(Text, ClipsAtTheEdgesAndFarAwayDrawsNothing)
+TEST(KitText, ClipsAtTheEdgesAndFarAwayDrawsNothing)
 {
     struct Place { int x, y; bool visible; };
     const std::vector<Place> places = {
@@ -213,7 +213,7 @@ TEST(Text, ClipsAtTheEdgesAndFarAwayDrawsNothing)
     }
 }
 
-TEST(Text, ManyDifferentCharactersDraw)
+TEST(KitText, ManyDifferentCharactersDraw)
 {
     // Every character of the first kanji level, a row of 39 at a time.
     std::vector<PresentedFrame> frames = DrawFrames({[] {
