@@ -217,7 +217,9 @@ TEST(KitBadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
         }
     }
     // The large picture fills the screen, clipped.
-    const kitdriver::PresentedFrame& large = result.presented[22];
+    size_t largeCase = 0;
+    while (largeCase + 1 < cases.size() && std::string(cases[largeCase].path) != "large.png") ++largeCase;
+    const kitdriver::PresentedFrame& large = result.presented[largeCase];
     EXPECT_EQ(large.At(639, 479), Pattern(639, 479) & 0xFFFFFFu);
     EXPECT_EQ(large.At(0, 0), Pattern(0, 0) & 0xFFFFFFu);
 }
