@@ -1,5 +1,6 @@
 // Screens, pictures and rectangles.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
@@ -13,29 +14,78 @@ namespace kitimpl {
 
 namespace {
 
-// Larger pictures are refused before they are decoded.
-const int MaxImageSide = 16384;
+// Larger pictures are refused, where the header tells, before they are decoded.
+const int64_t MaxImageSide = 16384;
+const int64_t MaxImagePixels = 8192 * 8192;
 
 bool ValidHandle(ImageHandle image)
 {
     return g_kit.running && image >= 0 && image < int(g_kit.images.size());
 }
 
-// A PNG states its size in its first 24 bytes; a size we would refuse anyway
-// is turned down before the decoder allocates for it.
-bool PngTooLarge(SDL_RWops* file)
+bool SizeAllowed(int64_t width, int64_t height)
 {
-    unsigned char head[24];
+    return width <= MaxImageSide && height <= MaxImageSide && width * height <= MaxImagePixels;
+}
+
+// Reads the picture size that a PNG, BMP or JPEG header claims, so that a
+// size we would refuse anyway is turned down before the decoder allocates
+// for it. False when the header says nothing we understand (the decoder
+// then judges the file).
+bool ClaimedSize(SDL_RWops* file, int64_t* width, int64_t* height)
+{
+    unsigned char head[26];
     Sint64 start = SDL_RWtell(file);
     size_t got = SDL_RWread(file, head, 1, sizeof head);
-    SDL_RWseek(file, start, RW_SEEK_SET);
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got < sizeof head || std::memcmp(head, signature, 8) != 0) return false;
-    auto be32 = [&](int at) {
-        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
-               (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
+    auto be16 = [](const unsigned char* p) { return int64_t(p[0]) << 8 | p[1]; };
+    auto be32 = [](const unsigned char* p) {
+        return int64_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
     };
-    return be32(16) > uint32_t(MaxImageSide) || be32(20) > uint32_t(MaxImageSide);
+    auto le32 = [](const unsigned char* p) {
+        return int64_t(int32_t(uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]));
+    };
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    bool known = false;
+    if (got >= 24 && std::memcmp(head, png, 8) == 0) {
+        *width = be32(head + 16);
+        *height = be32(head + 20);
+        known = true;
+    } else if (got >= 26 && head[0] == 'B' && head[1] == 'M') {
+        if (le32(head + 14) == 12) {   // the old core header: 16-bit sizes
+            *width = int64_t(head[18] | head[19] << 8);
+            *height = int64_t(head[20] | head[21] << 8);
+        } else {
+            *width = std::llabs(le32(head + 18));
+            *height = std::llabs(le32(head + 22));
+        }
+        known = true;
+    } else if (got >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
+        // Walk the markers to the first start-of-frame, which holds the size.
+        SDL_RWseek(file, start + 2, RW_SEEK_SET);
+        unsigned char marker[2], segment[7];
+        for (int guard = 0; guard < 1000; ++guard) {
+            if (SDL_RWread(file, marker, 1, 2) != 2 || marker[0] != 0xFF) break;
+            if (marker[1] == 0xFF) {   // fill byte
+                SDL_RWseek(file, -1, RW_SEEK_CUR);
+                continue;
+            }
+            if (marker[1] == 0x01 || (marker[1] >= 0xD0 && marker[1] <= 0xD9)) continue;
+            if (SDL_RWread(file, segment, 1, 2) != 2) break;
+            int64_t length = be16(segment);
+            bool frame = marker[1] >= 0xC0 && marker[1] <= 0xCF && marker[1] != 0xC4 &&
+                         marker[1] != 0xC8 && marker[1] != 0xCC;
+            if (frame) {
+                if (SDL_RWread(file, segment + 2, 1, 5) != 5) break;
+                *height = be16(segment + 3);
+                *width = be16(segment + 5);
+                known = true;
+                break;
+            }
+            if (length < 2 || SDL_RWseek(file, length - 2, RW_SEEK_CUR) < 0) break;
+        }
+    }
+    SDL_RWseek(file, start, RW_SEEK_SET);
+    return known;
 }
 
 // Decodes a file into premultiplied ARGB pixels.
@@ -51,7 +101,8 @@ bool DecodeFile(const char* path, Image* out)
         Log("Cannot open image %s\n", systemPath.c_str());
         return false;
     }
-    if (PngTooLarge(file)) {
+    int64_t claimedWidth = 0, claimedHeight = 0;
+    if (ClaimedSize(file, &claimedWidth, &claimedHeight) && !SizeAllowed(claimedWidth, claimedHeight)) {
         SDL_RWclose(file);
         Log("Image too large: %s\n", systemPath.c_str());
         return false;
@@ -61,7 +112,7 @@ bool DecodeFile(const char* path, Image* out)
         Log("Cannot read image %s: %s\n", systemPath.c_str(), IMG_GetError());
         return false;
     }
-    if (loaded->w > MaxImageSide || loaded->h > MaxImageSide) {
+    if (!SizeAllowed(loaded->w, loaded->h)) {
         SDL_FreeSurface(loaded);
         Log("Image too large: %s\n", systemPath.c_str());
         return false;

@@ -17,6 +17,7 @@ namespace {
 
 const int FontPixels = 16;
 const int HalfWidth = FontPixels / 2;
+const int BaselineRow = 14;
 
 // Unicode of every code page 932 character, by its one or two bytes
 // (lead byte << 8 | trail byte for two); 0 where no character is.
@@ -128,12 +129,16 @@ const Glyph* GetGlyph(uint32_t code)
     SDL_Color white = {255, 255, 255, 255};
     SDL_Surface* surface = code > 0x20 ? TTF_RenderGlyph32_Solid(g_kit.font, code, white) : nullptr;
     if (surface) {
+        // Characters keep to a band of FontPixels rows with the baseline
+        // BaselineRow rows down, as lines of text are laid out 16 pixels apart.
+        int skip = std::max(TTF_FontAscent(g_kit.font) - BaselineRow, 0);
         glyph.width = surface->w;
-        glyph.height = surface->h;
-        glyph.mask.resize(size_t(surface->w) * size_t(surface->h));
+        glyph.height = std::max(std::min(surface->h - skip, FontPixels), 0);
+        glyph.mask.resize(size_t(glyph.width) * size_t(glyph.height));
         SDL_LockSurface(surface);
-        for (int y = 0; y < surface->h; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
+        for (int y = 0; y < glyph.height; ++y) {
+            const uint8_t* row =
+                static_cast<const uint8_t*>(surface->pixels) + size_t(y + skip) * surface->pitch;
             for (int x = 0; x < surface->w; ++x) glyph.mask[size_t(y) * surface->w + x] = row[x] != 0;
         }
         SDL_UnlockSurface(surface);
