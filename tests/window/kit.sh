@@ -34,9 +34,18 @@ expect_exit 0
 fps=$(awk '/fps/ {print $6}' "$SHOTS_DIR/kitdemo.out")
 awk -v f="$fps" 'BEGIN { exit !(f >= 50 && f <= 70) }' || fail "ran at $fps frames a second"
 
+# A display that does not wait for the vertical blank: the kit keeps to
+# 60 frames a second by itself.
+SDL_RENDER_VSYNC=0 start_program KitDemo kitdemo
+sleep 2
+press Escape
+expect_exit 0
+paced=$(awk '/fps/ {print $6}' "$SHOTS_DIR/kitdemo.out")
+awk -v f="$paced" 'BEGIN { exit !(f >= 50 && f <= 70) }' || fail "without vsync ran at $paced frames a second"
+
 # The close button ends the program with 0, and the lock is free again.
 start_program KitDemo kitdemo
 close_window
 expect_exit 0
 
-pass "kit demo: keys, click, $fps frames a second, Escape, close button, one instance"
+pass "kit demo: keys, click, $fps frames a second ($paced without vsync), Escape, close button, one instance"
