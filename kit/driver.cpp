@@ -14,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "kit_internal.h"
 
 namespace kitdriver {
@@ -230,6 +233,20 @@ RunResult Run(EntryPoint winMain, const RunOptions& options)
     text << log.rdbuf();
     result.log = text.str();
     return result;
+}
+
+bool SaveFrame(const PresentedFrame& frame, const std::string& name)
+{
+    const char* dir = std::getenv("KIT_SHOTS");
+    if (!dir || !dir[0] || frame.pixels.empty()) return true;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
+        SDL_PIXELFORMAT_RGB888);
+    if (!surface) return false;
+    std::string path = std::string(dir) + "/" + name + ".png";
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 FrameInput Keys(std::initializer_list<int> down)

@@ -60,6 +60,11 @@ using EntryPoint = int (*)(void*, void*, char*, int);
 
 RunResult Run(EntryPoint winMain, const RunOptions& options);
 
+// Writes a captured frame as <name>.png into the folder that the KIT_SHOTS
+// environment variable names, for looking at what a test saw; does nothing
+// when KIT_SHOTS is unset or the frame kept no pixels. False on a failed write.
+bool SaveFrame(const PresentedFrame& frame, const std::string& name);
+
 // Script helpers.
 FrameInput Keys(std::initializer_list<int> down);
 FrameInput Mouse(int x, int y, int buttons);
