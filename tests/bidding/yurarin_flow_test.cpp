@@ -2,6 +2,8 @@
 // matches, the deal orders and the timing of the one-frame states.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "yurarin_test_util.h"
 
 namespace {
@@ -73,6 +75,34 @@ TEST(YurarinMatch, WholeMatchToVerdictAndBackToTitle)
             yt::Dump(r.presented[f], "result");
     }
     yt::Dump(r.presented[verdictFrame + 1], "verdict");
+}
+
+TEST(YurarinStartUp, LoadsEveryPictureOnceInItsOrderInAWindowOfTheDefaultScreen)
+{
+    Script s;
+    yt::Idle(s);
+    RunResult r = RunGame(s, yt::RealPictures());
+    std::vector<std::string> expected = {"title.png", "start_q.png", "start_e.png", "help_q.png",
+                                         "help_e.png", u8"枠.png", "button_ok.png", "back.png",
+                                         "button_ok_2.png"};
+    for (int n = 1; n <= 15; ++n) expected.push_back("card_" + std::to_string(n) + ".jpg");
+    for (int d = 0; d <= 9; ++d) expected.push_back("num_" + std::to_string(d) + ".png");
+    for (const char* n : {"num_-.png", "num_card.png", "num_point.png", "num_sum.png", "card.bmp",
+                          "marble_set.png", "marble_10.bmp", "marble_5.bmp", "marble_1.bmp",
+                          "arrow_plus.png", "arrow_minus.png", "player.png", "cpu.png", "shou.png",
+                          "equal2.png", "dai.png", "help.png", "help2.png", "help3.png",
+                          "mewin.png", "enwin.png"})
+        expected.push_back(n);
+    // The kit logs each picture it loads, by the path the game asked for.
+    std::vector<std::string> loaded;
+    std::istringstream log(r.log);
+    for (std::string line; std::getline(log, line);) {
+        const std::string prefix = "Loaded img/";
+        if (line.rfind(prefix, 0) != 0) continue;
+        loaded.push_back(line.substr(prefix.size(), line.rfind(" as ") - prefix.size()));
+    }
+    EXPECT_EQ(loaded, expected);
+    EXPECT_NE(r.log.find("640 x 480, 16-bit colour, windowed"), std::string::npos) << r.log;
 }
 
 // ---------------------------------------------------------------- stand-in pictures

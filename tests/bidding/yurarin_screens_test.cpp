@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "yurarin_test_util.h"
 
@@ -317,6 +318,96 @@ TEST(YurarinVerdict, PictureByTotals)
         const std::string expected = cases[i].picture ? std::string(cases[i].picture) + " " : "";
         EXPECT_EQ(Join(drawn[i]), expected) << "case " << i;
     }
+}
+
+// ---------------------------------------------------------------- transparency
+
+// The pictures drawn without transparency; every other one is drawn with it.
+bool DrawnOpaque(const std::string& name)
+{
+    static const std::set<std::string> opaque = {
+        "back.png", "枠.png", "card.bmp", "marble_set.png", "cpu.png", "player.png",
+        "mewin.png", "enwin.png", "help.png", "help2.png", "help3.png"};
+    return opaque.count(name) > 0 || name.rfind("card_", 0) == 0;
+}
+
+TEST(YurarinDrawing, EachPictureIsDrawnWithItsTransparencyFlag)
+{
+    // Every stand-in ends in a black column: it shows right of the picture's
+    // colour after an opaque draw and is left out of a transparent one.
+    static const yt::Fixture fixture = yt::MakeFixture(true);
+    auto cursor = [](int x, int y) { Yurarin.MouseX = x, Yurarin.MouseY = y; };
+    BiddingMatch& m = Yurarin.Match;
+    const std::vector<std::function<void()>> screens = {
+        [&] { cursor(0, 0); RunBiddingTitle(); },
+        [&] { cursor(yt::StartX, yt::StartY); RunBiddingTitle(); },
+        [&] { cursor(yt::HelpX, yt::HelpY); RunBiddingTitle(); },
+        [&] {
+            // every card face (no two neighbours in a row), every digit, the
+            // minus sign, all three marble pictures, two card backs
+            m = BiddingMatch{};
+            for (int c = 1; c <= CardCount; ++c) (c % 2 ? m.PlayerCards : m.ComputerCards)[c] = 1;
+            m.PlayerMarbles = 29, m.ComputerMarbles = 7;
+            m.PlayerCardPoints = 13, m.ComputerCardPoints = 45;
+            m.DealtCount = 13;
+            DrawBiddingBoard();
+        },
+        [&] {
+            m = BiddingMatch{};
+            m.PlayerBid = 16, m.CurrentCard = 4;
+            cursor(0, 0);
+            RunBidScreen();
+        },
+        [&] { cursor(yt::OkX, yt::OkY); RunBidScreen(); },
+        [&] { m.ComputerBid = 3, m.PlayerBid = 5; cursor(0, 0); ShowBidResult(); },
+        [&] { m.ComputerBid = 2, m.PlayerBid = 2; ShowBidResult(); },
+        [&] { m.ComputerBid = 7, m.PlayerBid = 3; cursor(yt::OkX, yt::OkY); ShowBidResult(); },
+        [&] { m = BiddingMatch{}; m.PlayerMarbles = 30, m.ComputerMarbles = 10; ShowVerdict(); },
+        [&] { m.PlayerMarbles = 10, m.ComputerMarbles = 30; ShowVerdict(); },
+        [&] { RunHelpPage(0); },
+        [&] { RunHelpPage(1); },
+        [&] { RunHelpPage(2); },
+        [&] { DrawFormattedText(112, 32, 0, "START"); },   // the text alone, for comparing
+    };
+    g_draw = [&](int f) { screens[size_t(f)](); };
+    kitdriver::RunOptions options;
+    options.input.resize(screens.size());
+    options.workDir = fixture.dir;
+    RunResult r = kitdriver::Run(DirectMain, options);
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.presented.size(), screens.size());
+
+    std::set<std::string> seen;
+    for (const auto& frame : r.presented) {
+        for (const std::string& item : yt::Drawn(frame)) {
+            const size_t at = item.find('@'), comma = item.find(',', at);
+            const std::string name = item.substr(0, at);
+            int x = std::stoi(item.substr(at + 1, comma - at - 1));
+            const int y = std::stoi(item.substr(comma + 1));
+            const uint32_t colour = frame.At(x, y) & 0xFFFFFF;
+            while (x < frame.width && (frame.At(x, y) & 0xFFFFFF) == colour) ++x;
+            ASSERT_LT(x, frame.width) << item;
+            const bool blackShows = (frame.At(x, y) & 0xFFFFFF) == 0;
+            EXPECT_EQ(blackShows, DrawnOpaque(name)) << item << " in frame " << frame.frame;
+            seen.insert(name);
+        }
+    }
+    // The background lies wholly under the frame picture; every other picture showed.
+    EXPECT_EQ(seen.size(), 54u);
+    EXPECT_EQ(seen.count("back.png"), 0u);
+
+    // "START" in black at (112, 32) on the result screen: its black pixels
+    // in the top band are exactly those of the text drawn alone there.
+    auto blackTop = [](const kitdriver::PresentedFrame& frame) {
+        std::vector<int> at;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if ((frame.At(x, y) & 0xFFFFFF) == 0) at.push_back(y * frame.width + x);
+        return at;
+    };
+    const std::vector<int> text = blackTop(r.presented.back());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(blackTop(r.presented[6]), text);
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ uint32_t Colour(const std::string& name)
     return it == ColourTable().end() ? 0 : it->second;
 }
 
-static void WriteBmp(const std::string& path, int width, int height, uint32_t rgb)
+// A 24-bit BMP (no alpha) of one colour; with `blackTail` its last column is black.
+static void WriteBmp(const std::string& path, int width, int height, uint32_t rgb, bool blackTail)
 {
     const int rowBytes = (width * 3 + 3) & ~3;
     const uint32_t dataSize = uint32_t(rowBytes * height);
@@ -163,12 +164,13 @@ static void WriteBmp(const std::string& path, int width, int height, uint32_t rg
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             unsigned char* p = &file[54 + y * rowBytes + x * 3];
-            p[0] = rgb & 0xFF, p[1] = (rgb >> 8) & 0xFF, p[2] = (rgb >> 16) & 0xFF;
+            const uint32_t c = blackTail && x == width - 1 ? 0 : rgb;
+            p[0] = c & 0xFF, p[1] = (c >> 8) & 0xFF, p[2] = (c >> 16) & 0xFF;
         }
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(file.data()), file.size());
 }
 
-Fixture MakeFixture()
+Fixture MakeFixture(bool blackTail)
 {
     Fixture f{EmptyDir()};
     mkdir((f.dir + "/img").c_str(), 0755);
@@ -176,7 +178,7 @@ Fixture MakeFixture()
         const bool card = name.rfind("card_", 0) == 0;
         // Names are held as code page 932 here; the file system takes UTF-8.
         const std::string file = name == "枠.png" ? std::string(u8"枠.png") : name;
-        WriteBmp(f.dir + "/img/" + file, card ? 30 : 1, 1, colour);
+        WriteBmp(f.dir + "/img/" + file, (card ? 30 : 1) + (blackTail ? 1 : 0), 1, colour, blackTail);
     }
     return f;
 }

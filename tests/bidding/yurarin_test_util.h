@@ -52,10 +52,12 @@ std::vector<Snapshot> Snapshots(const kitdriver::RunResult& result);
 // Stand-in pictures: every picture of the game as a 1 x 1 image of its own
 // colour (the card faces 30 x 1, so neighbouring cards overlap), written as
 // BMP data under the game's file names (the loader reads the content).
+// With `blackTail` every picture has one more column, black: a draw with
+// transparency leaves it out, an opaque draw shows it.
 struct Fixture {
     std::string dir;
 };
-Fixture MakeFixture();
+Fixture MakeFixture(bool blackTail = false);
 uint32_t Colour(const std::string& name);   // e.g. "marble_10.bmp", "card_3.jpg"
 constexpr uint32_t White = 0xFFFFFF;
 
