@@ -251,6 +251,31 @@ TEST(YurarinBoard, CardRowsShowEachSidesOwnCardsInOrder)
     EXPECT_EQ(Join(computer), "card_2.jpg@227,72 card_3.jpg@247,72 card_9.jpg@367,72 ");
 }
 
+// ---------------------------------------------------------------- bid screen
+
+TEST(YurarinBidScreen, PanelArrowsOkBidAndCard)
+{
+    auto drawn = DrawFrames(2, [](int f) {
+        if (f == 0) {
+            Yurarin.Match = StartOfMatch();
+            Yurarin.Match.PlayerBid = 16;
+            Yurarin.Match.PlayerMarbles = 4;
+            Yurarin.Match.CurrentCard = 9;
+        }
+        Yurarin.MouseX = f == 0 ? 0 : yt::OkX;   // frame 1: on OK, no click
+        Yurarin.MouseY = f == 0 ? 0 : yt::OkY;
+        RunBidScreen();
+    });
+    EXPECT_EQ(Join(drawn[0]),
+              "marble_set.png@250,160 card_9.jpg@130,175 arrow_plus.png@255,220 "
+              "marble_10.bmp@310,220 marble_5.bmp@350,220 marble_1.bmp@380,220 "
+              "arrow_minus.png@255,280 button_ok.png@330,300 ");
+    EXPECT_EQ(Join(drawn[1]),
+              "marble_set.png@250,160 card_9.jpg@130,175 arrow_plus.png@255,220 "
+              "marble_10.bmp@310,220 marble_5.bmp@350,220 marble_1.bmp@380,220 "
+              "arrow_minus.png@255,280 button_ok_2.png@330,300 ");
+}
+
 // ---------------------------------------------------------------- result and verdict
 
 struct CompareCase {
