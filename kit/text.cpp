@@ -118,6 +118,7 @@ std::string FindFontFile()
     }
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    FcFini();   // only the file name is kept
     return file;
 }
 

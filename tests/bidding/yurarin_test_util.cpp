@@ -10,16 +10,6 @@
 #include <fstream>
 #include <map>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The game ends through exit(0), so the leak check runs in each program run
-// by the driver; fontconfig, which the kit starts for its font, keeps its
-// cache to the end of the process. Any other leak is still reported.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-#endif
-
 namespace yt {
 
 using kitdriver::FrameInput;
