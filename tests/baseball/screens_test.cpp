@@ -25,23 +25,6 @@ bool AllBlack(const kitdriver::PresentedFrame& f)
     return true;
 }
 
-// Writes a captured frame as a PPM picture when PITCHORA_SHOTS names a folder,
-// for a person to look at.
-void MaybeSave(const kitdriver::PresentedFrame& f, const char* name)
-{
-    const char* dir = std::getenv("PITCHORA_SHOTS");
-    if (!dir) return;
-    std::string path = std::string(dir) + "/" + name + ".ppm";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return;
-    std::fprintf(out, "P6\n%d %d\n255\n", f.width, f.height);
-    for (uint32_t p : f.pixels) {
-        unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-        std::fwrite(rgb, 1, 3, out);
-    }
-    std::fclose(out);
-}
-
 TEST(PitchoraScreens, TitleDifficultyAndPlayFollowOnKeys)
 {
     struct Case {
@@ -178,10 +161,10 @@ TEST(PitchoraScreens, RealPicturesKeepTheScoresReadable)
     auto result = RunPitchora(Options(RealPicturesFolder(), s, [](int) { return true; }));
     EXPECT_EQ(result.exitCode, 0);
     const kitdriver::PresentedFrame& f = *result.Frame(playerBats);
-    MaybeSave(*result.Frame(0), "title");
-    MaybeSave(*result.Frame(1), "first_play");
-    MaybeSave(f, "flight");
-    MaybeSave(result.presented.back(), "strike");
+    kitdriver::SaveFrame(*result.Frame(0), "title");
+    kitdriver::SaveFrame(*result.Frame(1), "first_play");
+    kitdriver::SaveFrame(f, "flight");
+    kitdriver::SaveFrame(result.presented.back(), "strike");
 
     // Every picture loaded.
     BaseballMatch m = MatchAt(result, 0);

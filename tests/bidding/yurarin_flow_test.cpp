@@ -67,14 +67,14 @@ TEST(YurarinMatch, WholeMatchToVerdictAndBackToTitle)
     EXPECT_EQ(fresh.playerBid + fresh.computerBid, 0);
 
     // Frames for looking at: the title, a bid, a result, the verdict.
-    yt::Dump(r.presented[0], "title");
+    kitdriver::SaveFrame(r.presented[0], "title");
     for (int f = 0; f < n; ++f) {
         if (snaps[f].state == BiddingState::Bid && snaps[f].dealtCount == 9 && snaps[f].playerBid == 5)
-            yt::Dump(r.presented[f], "bid");
+            kitdriver::SaveFrame(r.presented[f], "bid");
         if (snaps[f].state == BiddingState::BidResult && snaps[f].dealtCount == 12)
-            yt::Dump(r.presented[f], "result");
+            kitdriver::SaveFrame(r.presented[f], "result");
     }
-    yt::Dump(r.presented[verdictFrame + 1], "verdict");
+    kitdriver::SaveFrame(r.presented[verdictFrame + 1], "verdict");
 }
 
 TEST(YurarinStartUp, LoadsEveryPictureOnceInItsOrderInAWindowOfTheDefaultScreen)

@@ -67,9 +67,6 @@ std::vector<std::string> Drawn(const kitdriver::PresentedFrame& frame);
 bool Has(const std::vector<std::string>& drawn, const std::string& item);
 int CountOf(const std::vector<std::string>& drawn, const std::string& name);
 
-// Writes a frame as a PNG (through ImageMagick) when YURARIN_SHOTS names a folder.
-void Dump(const kitdriver::PresentedFrame& frame, const std::string& name);
-
 std::string RealPictures();   // the built game folder
 std::string EmptyDir();       // a fresh folder without pictures
 

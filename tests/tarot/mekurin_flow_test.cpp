@@ -115,11 +115,11 @@ TEST(MekurinFlow, WalksAllFiveScreensAndBackToTheTitle)
     const auto& invitation = mt::FrameOf(result, w.invitation);
     const auto& reading = mt::FrameOf(result, w.reading);
     const auto& end = mt::FrameOf(result, w.end);
-    mt::Dump(title, "title");
-    mt::Dump(explanation, "explanation");
-    mt::Dump(invitation, "invitation");
-    mt::Dump(reading, "reading");
-    mt::Dump(end, "end");
+    kitdriver::SaveFrame(title, "title");
+    kitdriver::SaveFrame(explanation, "explanation");
+    kitdriver::SaveFrame(invitation, "invitation");
+    kitdriver::SaveFrame(reading, "reading");
+    kitdriver::SaveFrame(end, "end");
 
     // Pictures fill the title, explanation and end screens.
     EXPECT_GT(mt::Lit(title, 0, 0, 640, 480), 640 * 480 * 9 / 10);

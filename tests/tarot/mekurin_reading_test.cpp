@@ -107,7 +107,7 @@ TEST(MekurinReading, FoolUprightIsDrawnLineByLine)
     // With the pictures the text column is the same, the card beside it.
     const RunResult full = mt::RunMekurin(s, mt::RealPictures(), seed);
     const kitdriver::PresentedFrame& frame = mt::FrameOf(full, ReadingFrame);
-    mt::Dump(frame, "reading_fool");
+    kitdriver::SaveFrame(frame, "reading_fool");
     EXPECT_EQ(mt::Differences(frame, reference, 250, 0, 640, 480), 0);
     EXPECT_EQ(mt::Differences(frame, reference, 0, 0, 640, 120), 0);
     EXPECT_GT(mt::Lit(frame, 75, 120, 235, 400), 0);
@@ -145,7 +145,7 @@ TEST_P(MekurinCard, PictureAndLinesLieWhereTheyBelong)
     const RunResult result = mt::RunMekurin(s, mt::RealPictures(), seed);
     ASSERT_EQ(mt::StateAfter(result, ReadingFrame).cardIndex, card);
     const kitdriver::PresentedFrame& frame = mt::FrameOf(result, ReadingFrame);
-    mt::Dump(frame, "card_" + std::to_string(card));
+    kitdriver::SaveFrame(frame, "card_" + std::to_string(card));
 
     EXPECT_GT(mt::Lit(frame, 75, 120, 235, 400), 160 * 280 * 8 / 10);
 

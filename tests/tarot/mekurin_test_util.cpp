@@ -156,24 +156,6 @@ int RightmostLit(const kitdriver::PresentedFrame& f, int x0, int y0, int y1)
     return -1;
 }
 
-void Dump(const kitdriver::PresentedFrame& frame, const std::string& name)
-{
-    const char* dir = getenv("MEKURIN_SHOTS");
-    if (!dir || frame.pixels.empty()) return;
-    const std::string ppm = std::string(dir) + "/" + name + ".ppm";
-    {
-        std::ofstream out(ppm, std::ios::binary);
-        out << "P6\n" << frame.width << " " << frame.height << "\n255\n";
-        for (uint32_t p : frame.pixels) {
-            const char rgb[3] = {char(p >> 16), char(p >> 8), char(p)};
-            out.write(rgb, 3);
-        }
-    }
-    const std::string command = "convert '" + ppm + "' '" + std::string(dir) + "/" + name +
-                                ".png' && rm -f '" + ppm + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "could not write " << name << ".png";
-}
-
 std::string RealPictures()
 {
     return GAMES_DIR "/Mekurin";

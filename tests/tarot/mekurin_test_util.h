@@ -64,9 +64,6 @@ int Lit(const kitdriver::PresentedFrame& f, int x0, int y0, int x1, int y1);
 // The rightmost non-black column in [x0, 640) x [y0, y1), or -1.
 int RightmostLit(const kitdriver::PresentedFrame& f, int x0, int y0, int y1);
 
-// Writes a frame as a PNG when MEKURIN_SHOTS names a folder.
-void Dump(const kitdriver::PresentedFrame& frame, const std::string& name);
-
 std::string RealPictures();   // the built game folder
 std::string EmptyDir();       // a fresh folder without pictures
 

@@ -6,30 +6,6 @@
 
 IMG="$GAMES_DIR/Yurarin/img"
 
-# Colours match when each channel is within 8 of the other's.
-same_colour() {
-    local IFS=,
-    set -- $1 $2
-    local d
-    for d in $(( $1 - $4 )) $(( $2 - $5 )) $(( $3 - $6 )); do
-        [ "${d#-}" -le 8 ] || return 1
-    done
-}
-
-# Waits until the window shows the picture's pixel (px, py) at screen (x, y).
-wait_for() {
-    local what=$1 x=$2 y=$3 picture=$4 px=$5 py=$6 want got s
-    want=$(pixel "$IMG/$picture" "$px" "$py")
-    for _ in $(seq 1 30); do
-        s=$(shot wait.png)
-        got=$(pixel "$s" "$x" "$y")
-        same_colour "$got" "$want" && return 0
-        sleep 0.1
-    done
-    cp "$s" "$SHOTS_DIR/failed-$what.png"
-    fail "$what: ($x, $y) is $got, expected $want from $picture"
-}
-
 # Puts the cursor at (x, y) in the window.
 point_at() {
     xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.15
@@ -45,9 +21,9 @@ read -r width height < <(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ {
 
 # The title: Start plain away from the cursor, lit under it.
 point_at 20 20
-wait_for "plain Start" 320 270 start_q.png 100 20
+wait_for_pixel "plain Start" 320 270 "$IMG/start_q.png" 100 20
 point_at 320 270
-wait_for "lit Start" 320 270 start_e.png 100 20
+wait_for_pixel "lit Start" 320 270 "$IMG/start_e.png" 100 20
 shot title.png >/dev/null
 
 # No key quits.
@@ -56,16 +32,16 @@ kill -0 "$PROGRAM_PID" 2>/dev/null || fail "Escape ended the program"
 
 click 320 270
 for card in $(seq 1 15); do
-    wait_for "bid screen $card" 300 170 marble_set.png 50 10
+    wait_for_pixel "bid screen $card" 300 170 "$IMG/marble_set.png" 50 10
     [ "$card" = 1 ] && shot bid.png >/dev/null
     click 370 317
-    wait_for "bid result $card" 225 175 cpu.png 100 15
+    wait_for_pixel "bid result $card" 225 175 "$IMG/cpu.png" 100 15
     [ "$card" = 1 ] && shot result.png >/dev/null
     click 370 317
 done
 
 # Bidding nothing for every card of the first match wins it: 40 - 40 against 0 - 33.
-wait_for "verdict" 320 20 mewin.png 320 20
+wait_for_pixel "verdict" 320 20 "$IMG/mewin.png" 320 20
 shot verdict.png >/dev/null
 
 # A second program of the set may not start while this one runs.
@@ -74,8 +50,8 @@ shot verdict.png >/dev/null
 
 press Return
 point_at 20 20
-wait_for "title again" 320 270 start_q.png 100 20
-wait_for "title picture" 320 125 title.png 320 125
+wait_for_pixel "title again" 320 270 "$IMG/start_q.png" 100 20
+wait_for_pixel "title picture" 320 125 "$IMG/title.png" 320 125
 
 close_window
 expect_exit 0

@@ -82,6 +82,32 @@ pixel() {
     convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
 }
 
+# Colours "r,g,b" match when each channel is within 8 of the other's.
+same_colour() {
+    local IFS=,
+    set -- $1 $2
+    local d
+    for d in $(( $1 - $4 )) $(( $2 - $5 )) $(( $3 - $6 )); do
+        [ "${d#-}" -le 8 ] || return 1
+    done
+}
+
+# wait_for_pixel WHAT X Y PICTURE PX PY [TRIES]: waits (up to TRIES tenths of
+# a second, 30 by default) until the window shows at (X, Y) the colour of
+# pixel (PX, PY) of the picture file; keeps the last screenshot on failure.
+wait_for_pixel() {
+    local what=$1 x=$2 y=$3 picture=$4 px=$5 py=$6 tries=${7:-30} want got s
+    want=$(pixel "$picture" "$px" "$py")
+    for _ in $(seq 1 "$tries"); do
+        s=$(shot wait.png)
+        got=$(pixel "$s" "$x" "$y")
+        same_colour "$got" "$want" && return 0
+        sleep 0.1
+    done
+    cp "$s" "$SHOTS_DIR/failed-$what.png"
+    fail "$what: ($x, $y) is $got, expected $want from $picture"
+}
+
 # Prints how many distinct colours a screenshot holds (a blank screen has 1).
 colours() {
     convert "$1" -format '%k' info:

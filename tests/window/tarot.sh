@@ -6,31 +6,6 @@
 
 PICTURES="$GAMES_DIR/Mekurin"
 
-# Colours match when each channel is within 8 of the other's (the screen
-# has 16-bit colour).
-same_colour() {
-    local IFS=,
-    set -- $1 $2
-    local d
-    for d in $(( $1 - $4 )) $(( $2 - $5 )) $(( $3 - $6 )); do
-        [ "${d#-}" -le 8 ] || return 1
-    done
-}
-
-# Waits until the window shows the picture's pixel (x, y) at (x, y).
-wait_for_picture() {
-    local what=$1 x=$2 y=$3 picture=$4 want got s
-    want=$(pixel "$PICTURES/$picture" "$x" "$y")
-    for _ in $(seq 1 30); do
-        s=$(shot wait.png)
-        got=$(pixel "$s" "$x" "$y")
-        same_colour "$got" "$want" && return 0
-        sleep 0.1
-    done
-    cp "$s" "$SHOTS_DIR/failed-$what.png"
-    fail "$what: ($x, $y) is $got, expected $want from $picture"
-}
-
 # Brightest value (0..255) in a w x h box at (x, y) of a screenshot.
 brightest() {
     convert "$1" -crop "$4x$5+$2+$3" +repage -format '%[fx:int(255*maxima)]' info:
@@ -57,11 +32,11 @@ start_program Mekurin mekurin
 read -r width height < <(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
 [ "$width x $height" = "640 x 480" ] || fail "window is $width x $height"
 
-wait_for_picture "title" 320 86 "Mekurinスタート画面3.png"
+wait_for_pixel "title" 320 86 "$PICTURES/Mekurinスタート画面3.png" 320 86
 shot title.png >/dev/null
 
 press Return
-wait_for_picture "explanation" 320 330 "Mekurin背景.png"
+wait_for_pixel "explanation" 320 330 "$PICTURES/Mekurin背景.png" 320 330
 e=$(shot explanation.png)
 [ "$(brightest "$e" 50 50 500 16)" = 255 ] || fail "no explanation text at (50, 50)"
 
@@ -87,17 +62,17 @@ card=$(card_shown "$r") || fail "no card picture at (75, 120)"
 [ "$(brightest "$r" 250 170 380 16)" = 255 ] || fail "no fortune text from y 170"
 
 press Return
-wait_for_picture "end" 320 330 "Mekurinエンド画面1.png"
+wait_for_pixel "end" 320 330 "$PICTURES/Mekurinエンド画面1.png" 320 330
 shot end.png >/dev/null
 press Return
-wait_for_picture "title again" 320 86 "Mekurinスタート画面3.png"
+wait_for_pixel "title again" 320 86 "$PICTURES/Mekurinスタート画面3.png" 320 86
 
 press Escape
 expect_exit 0
 
 # The close button ends it with 0 as well.
 start_program Mekurin mekurin
-wait_for_picture "title" 320 86 "Mekurinスタート画面3.png"
+wait_for_pixel "title" 320 86 "$PICTURES/Mekurinスタート画面3.png" 320 86
 close_window
 expect_exit 0
 
