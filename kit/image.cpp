@@ -119,35 +119,52 @@ bool DecodeFile(const char* path, Image* out)
     }
     bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) ||
                     SDL_HasColorKey(loaded) == SDL_TRUE;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) {
-        Log("Cannot convert image %s: %s\n", systemPath.c_str(), SDL_GetError());
-        return false;
+    // Decoders give 24- or 32-bit pixels with 8-bit channels for most files;
+    // those are read directly, anything else goes through SDL's conversion.
+    const SDL_PixelFormat* format = loaded->format;
+    bool direct = !format->palette && SDL_HasColorKey(loaded) != SDL_TRUE &&
+                  (format->BytesPerPixel == 3 || format->BytesPerPixel == 4) &&
+                  format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0 &&
+                  (!format->Amask || format->Aloss == 0);
+    SDL_Surface* source = loaded;
+    if (!direct) {
+        source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!source) {
+            Log("Cannot convert image %s: %s\n", systemPath.c_str(), SDL_GetError());
+            return false;
+        }
+        format = source->format;
     }
+    if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
 
-    out->width = argb->w;
-    out->height = argb->h;
-    out->pixels.resize(size_t(argb->w) * size_t(argb->h));
+    const int bytes = format->BytesPerPixel;
+    const uint32_t alphaMask = hasAlpha ? format->Amask : 0;
+    out->width = source->w;
+    out->height = source->h;
+    out->pixels.resize(size_t(source->w) * size_t(source->h));
     out->opaque = true;
-    for (int y = 0; y < argb->h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
-        uint32_t* dst = &out->pixels[size_t(y) * argb->w];
-        for (int x = 0; x < argb->w; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = hasAlpha ? p >> 24 : ((p & 0xFFFFFF) ? 255u : 0u);
-            if (a == 255) {
-                dst[x] = p | 0xFF000000u;
-            } else {
+    for (int y = 0; y < source->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(source->pixels) + size_t(y) * source->pitch;
+        uint32_t* dst = &out->pixels[size_t(y) * source->w];
+        for (int x = 0; x < source->w; ++x, row += bytes) {
+            uint32_t p = bytes == 4 ? uint32_t(row[0]) | uint32_t(row[1]) << 8 |
+                                          uint32_t(row[2]) << 16 | uint32_t(row[3]) << 24
+                                    : uint32_t(row[0]) | uint32_t(row[1]) << 8 | uint32_t(row[2]) << 16;
+            uint32_t r = (p & format->Rmask) >> format->Rshift, g = (p & format->Gmask) >> format->Gshift,
+                     b = (p & format->Bmask) >> format->Bshift;
+            uint32_t a = alphaMask ? (p & alphaMask) >> format->Ashift : ((r | g | b) ? 255u : 0u);
+            if (a != 255) {
                 out->opaque = false;
-                uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
-                         b = (p & 0xFF) * a / 255;
-                dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
             }
+            dst[x] = a << 24 | r << 16 | g << 8 | b;
         }
     }
-    SDL_FreeSurface(argb);
+    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
+    SDL_FreeSurface(source);
     return true;
 }
 
