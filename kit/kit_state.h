@@ -75,10 +75,17 @@ extern KitState g_kit;
 Surface& Target();
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Parts of start-up and shut-down kept in the image and text sources.
-bool OpenDefaultFont();
+// Parts of start-up and shut-down, each kept in the source of its concern.
+void OpenLog();                 // instance.cpp
+void CloseLog();
+bool TakeInstanceLock();
+void ReleaseInstanceLock();
+bool OpenWindow();              // window.cpp
+void CloseWindow();
+void SeedRandomUpTo();          // random.cpp
+bool OpenDefaultFont();         // text.cpp
 void CloseFont();
-void ReleaseImages();
+void ReleaseImages();         // image.cpp
 bool MakeSurface(Surface* surface, int width, int height);
 void FreeSurface(Surface* surface);
 

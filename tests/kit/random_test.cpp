@@ -78,10 +78,11 @@ TEST(KitRand, SrandRestartsTheSequence)
     EXPECT_EQ(got, expected);
 }
 
-// RandomUpTo(max) is the upper 32 bits of (next MT19937 output) x (max + 1).
+// RandomUpTo(max) is the upper 32 bits of (next MT19937 output) x (max + 1),
+// with max + 1 taken in 32 bits.
 int64_t UpTo(uint32_t output, int max)
 {
-    return int64_t((uint64_t(output) * (uint64_t(uint32_t(max)) + 1)) >> 32);
+    return int32_t((uint64_t(output) * uint32_t(uint32_t(max) + 1u)) >> 32);
 }
 
 TEST(KitRandomUpTo, MatchesTheMersenneTwisterReferenceOutputs)
@@ -104,7 +105,7 @@ TEST(KitRandomUpTo, MatchesTheMersenneTwisterReferenceOutputs)
 
 TEST(KitRandomUpTo, UsesOneOutputPerCallForEveryRange)
 {
-    const std::vector<int> maxima = {0, 1, 2, 5, 21, 43, 99, 255, 65535, 1000000, INT_MAX};
+    const std::vector<int> maxima = {0, 1, 2, 5, 21, 43, 99, 255, 65535, 1000000, INT_MAX, -1, -2};
     for (uint32_t seed : {1u, 5489u, 0x7FFFFFFFu}) {
         SCOPED_TRACE(seed);
         std::vector<int64_t> got = Draw(
@@ -119,6 +120,13 @@ TEST(KitRandomUpTo, UsesOneOutputPerCallForEveryRange)
             for (int max : maxima) expected.push_back(UpTo(twister(), max));
         EXPECT_EQ(got, expected);
     }
+}
+
+TEST(KitRandomUpTo, MinusOneGivesZeroAsMaxPlusOneIsZero)
+{
+    std::vector<int64_t> got = Draw([] { for (int i = 0; i < 50; ++i) kittest::Report("%d ", RandomUpTo(-1)); },
+                                    true, 5489);
+    EXPECT_EQ(got, std::vector<int64_t>(50, 0));
 }
 
 TEST(KitRandomUpTo, StaysWithinZeroToMaxAndReachesBothEnds)

@@ -1,0 +1,117 @@
+// Kit start-up and shut-down.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "kit.h"
+#include "kit_internal.h"
+#include "kit_state.h"
+
+namespace kitimpl {
+
+KitState g_kit;
+Host* g_host = nullptr;
+
+}  // namespace kitimpl
+
+using namespace kitimpl;
+
+int ChangeWindowMode(int windowed)
+{
+    g_kit.windowed = windowed ? 1 : 0;
+    return 0;
+}
+
+int SetScreenMode(int width, int height, int colorBits, int refreshRate)
+{
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return -1;
+    if (colorBits != 8 && colorBits != 16 && colorBits != 32) return -1;
+    if (g_kit.running) return -1;   // the screen is made at start-up
+    g_kit.width = width;
+    g_kit.height = height;
+    g_kit.colorBits = colorBits;
+    g_kit.refreshRate = refreshRate;
+    return 0;
+}
+
+int InitializeKit()
+{
+    if (g_kit.running) return -1;
+    OpenLog();
+    Log("Starting: %d x %d, %d-bit colour, %s\n", g_kit.width, g_kit.height, g_kit.colorBits,
+        g_kit.windowed ? "windowed" : "full screen");
+    if (!TakeInstanceLock()) {
+        CloseLog();
+        return -1;
+    }
+
+    if (g_host) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool sdlUp = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!sdlUp) Log("Cannot start SDL video: %s\n", SDL_GetError());
+    bool ok = sdlUp && TTF_Init() == 0;
+    if (sdlUp && !ok) Log("Cannot start the font renderer: %s\n", TTF_GetError());
+    if (ok) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        ok = MakeSurface(&g_kit.back, g_kit.width, g_kit.height) &&
+             MakeSurface(&g_kit.front, g_kit.width, g_kit.height) && OpenWindow() &&
+             OpenDefaultFont();
+    }
+    if (!ok) {
+        Log("Start-up failed\n");
+        CloseFont();
+        CloseWindow();
+        FreeSurface(&g_kit.back);
+        FreeSurface(&g_kit.front);
+        if (sdlUp) {
+            IMG_Quit();
+            TTF_Quit();
+            SDL_Quit();
+        }
+        ReleaseInstanceLock();
+        CloseLog();
+        return -1;
+    }
+
+    SeedRandomUpTo();
+
+    g_kit.target = FrontScreenTarget;
+    g_kit.closed = false;
+    g_kit.focused = true;
+    g_kit.minimized = false;
+    g_kit.lastPresentNs = 0;
+    g_kit.fastPresents = 0;
+    g_kit.selfPaced = false;
+    g_kit.running = true;
+    Log("Started\n");
+    return 0;
+}
+
+int SetWindowTitle(const char* title)
+{
+    if (!title) return -1;
+    g_kit.title = title;
+    if (g_kit.window) {
+        std::string utf8;
+        if (Cp932ToUtf8(title, &utf8)) SDL_SetWindowTitle(g_kit.window, utf8.c_str());
+    }
+    return 0;
+}
+
+int ShutdownKit()
+{
+    if (!g_kit.running) return 0;
+    Log("Shutting down\n");
+    ReleaseImages();
+    CloseFont();
+    CloseWindow();
+    FreeSurface(&g_kit.back);
+    FreeSurface(&g_kit.front);
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+    ReleaseInstanceLock();
+    CloseLog();
+    g_kit.running = false;
+    return 0;
+}
