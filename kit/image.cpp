@@ -312,18 +312,20 @@ ColorValue ComposeColor(int red, int green, int blue)
 int DrawRectangle(int x1, int y1, int x2, int y2, ColorValue color, int filled)
 {
     if (!g_kit.running) return -1;
-    int left = std::min(x1, x2), right = std::max(x1, x2);
-    int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    // Covered: from the first corner's column and row up to, not including,
+    // the second corner's, on whichever side the second corner lies.
+    int64_t left = x1 <= x2 ? x1 : int64_t(x2) + 1, right = x1 <= x2 ? x2 : int64_t(x1) + 1;
+    int64_t top = y1 <= y2 ? y1 : int64_t(y2) + 1, bottom = y1 <= y2 ? y2 : int64_t(y1) + 1;
     if (left == right || top == bottom) return 0;
     Surface& target = Target();
     uint32_t value = uint32_t(color) & 0xFFFFFFu;
-    auto fill = [&](int l, int t, int r, int b) {
-        l = std::max(l, 0);
-        t = std::max(t, 0);
-        r = std::min(r, g_kit.width);
-        b = std::min(b, g_kit.height);
+    auto fill = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
+        l = std::max<int64_t>(l, 0);
+        t = std::max<int64_t>(t, 0);
+        r = std::min<int64_t>(r, g_kit.width);
+        b = std::min<int64_t>(b, g_kit.height);
         if (l >= r || t >= b) return;
-        for (int yy = t; yy < b; ++yy) {
+        for (int64_t yy = t; yy < b; ++yy) {
             uint32_t* row = &target.pixels[size_t(yy) * g_kit.width];
             std::fill(row + l, row + r, value);
         }

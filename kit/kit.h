@@ -43,6 +43,8 @@ int DrawImageAt(int x, int y, ImageHandle image, int transparent);
 
 // Colours, shapes and text (the default font: 16 px Gothic).
 ColorValue ComposeColor(int red, int green, int blue);
+// DrawRectangle covers the columns from x1 up to but not including x2 (x2 < x1:
+// x2 + 1 to x1) and the rows likewise; filled 0 draws only the area's border.
 int DrawRectangle(int x1, int y1, int x2, int y2, ColorValue color, int filled);
 int DrawFormattedText(int x, int y, ColorValue color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -1,5 +1,6 @@
 // Code page 932 text and the default font.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 
@@ -102,23 +103,59 @@ void AppendUtf8(uint32_t c, std::string* out)
     }
 }
 
-std::string FindFontFile()
+// Characters every game draws: kana, kanji, full-width digits and letters,
+// Roman numerals and Japanese punctuation. A font lacking one of them cannot
+// show the games' text.
+const uint32_t SampleCharacters[] = {
+    0x3042, 0x30A2, 0x904B, 0x5360, 0x4F4D, 0x7F6E,   // あ ア 運 占 位 置
+    0xFF10, 0xFF2D, 0xFF33, 0x2160, 0x2169,           // ０ Ｍ Ｓ Ⅰ Ⅹ
+    0x30FC, 0x3005, 0x3002, 0xFF1F,                   // ー 々 。 ？
+};
+
+bool DrawsJapanese(FcPattern* font)
 {
-    std::string file;
+    FcCharSet* chars = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+        FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+        return false;
+    for (uint32_t c : SampleCharacters) {
+        if (!FcCharSetHasChar(chars, c)) return false;
+    }
+    return true;
+}
+
+struct FontFile {
+    std::string path;   // empty when no font can draw Japanese
+    int index = 0;      // face within a font collection
+};
+
+// IPA Gothic when there, otherwise the closest font to it that fontconfig
+// knows (Gothic/sans faces for Japanese first) which has every sample
+// character.
+FontFile FindFontFile()
+{
+    FontFile file;
     if (!FcInit()) return file;
     // The games' text was laid out for a 16-pixel fixed-pitch Japanese Gothic.
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja:spacing=mono"));
+    FcPattern* pattern =
+        FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic,sans-serif:lang=ja:spacing=mono"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char*>(path);
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        FcChar8* path = nullptr;
+        if (!DrawsJapanese(font) || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+            continue;
+        file.path = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(font, FC_INDEX, 0, &file.index) != FcResultMatch) file.index = 0;
+        break;
     }
-    if (match) FcPatternDestroy(match);
+    if (fonts) FcFontSetDestroy(fonts);
     FcPatternDestroy(pattern);
-    FcFini();   // only the file name is kept
+    FcFini();   // only the file name is kept; the next start reads the setup afresh
     return file;
 }
 
@@ -198,19 +235,25 @@ bool SystemPath(const char* path, std::string* out)
 
 bool OpenDefaultFont()
 {
-    std::string file = FindFontFile();
-    if (file.empty()) {
-        Log("No Japanese Gothic font found\n");
+    FontFile file = FindFontFile();
+    if (file.path.empty()) {
+        const char* message =
+            "No font that can draw Japanese text was found. "
+            "Install one, e.g. the Debian package fonts-ipafont-gothic "
+            "(sudo apt-get install fonts-ipafont-gothic).\n";
+        Log("%s", message);
+        std::fputs(message, stderr);
         return false;
     }
-    g_kit.font = TTF_OpenFont(file.c_str(), FontPixels);
+    g_kit.font = TTF_OpenFontIndex(file.path.c_str(), FontPixels, file.index);
     if (!g_kit.font) {
-        Log("Cannot open font %s: %s\n", file.c_str(), TTF_GetError());
+        Log("Cannot open font %s: %s\n", file.path.c_str(), TTF_GetError());
         return false;
     }
     TTF_SetFontStyle(g_kit.font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(g_kit.font, TTF_HINTING_MONO);
-    Log("Font: %s, %d px, bold, not antialiased\n", file.c_str(), FontPixels);
+    Log("Font: %s (face %d), %d px, bold, not antialiased\n", file.path.c_str(), file.index,
+        FontPixels);
     // The glyphs every screen needs from its first frame on.
     for (uint32_t c = 0x21; c < 0x7F; ++c) GetGlyph(c);
     return true;

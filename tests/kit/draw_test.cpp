@@ -23,11 +23,12 @@ RunResult RunIn(const std::function<int()>& body, int frames = 1)
 
 struct RectCase { int x1, y1, x2, y2, filled; };
 
-// Whether DrawRectangle should have set pixel (x, y).
+// Whether DrawRectangle should have set pixel (x, y): from the first corner
+// up to, not including, the second, on either side.
 bool InRect(const RectCase& c, int x, int y)
 {
-    int64_t left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
-    int64_t top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
+    int64_t left = c.x1 <= c.x2 ? c.x1 : int64_t(c.x2) + 1, right = c.x1 <= c.x2 ? c.x2 : int64_t(c.x1) + 1;
+    int64_t top = c.y1 <= c.y2 ? c.y1 : int64_t(c.y2) + 1, bottom = c.y1 <= c.y2 ? c.y2 : int64_t(c.y1) + 1;
     bool inside = x >= left && x < right && y >= top && y < bottom;
     if (c.filled || !inside) return inside;
     return x == left || x == right - 1 || y == top || y == bottom - 1;
