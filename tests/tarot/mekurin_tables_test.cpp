@@ -189,6 +189,7 @@ TEST(MekurinTables, OverallFortuneTextsKeepEveryRule)
         EXPECT_GE(lines, 5);
         EXPECT_LE(lines, 11);
         EXPECT_LE(150 + 20 * lines, 370);
+        EXPECT_EQ(lines == 11, k == 28) << "only card 28 reaches y 370";
         lowestLines = std::max(lowestLines, lines);
         // Only card 42 ends with a full line.
         EXPECT_EQ(paragraphs.back().size() == size_t(FortuneLineBytes), k == 42);
@@ -210,6 +211,34 @@ TEST(MekurinTables, OverallFortuneTextsKeepEveryRule)
     expected[29] = 2;
     for (int k = 0; k < CardCount; ++k)
         EXPECT_EQ(fullLineParagraphs[k], expected[k]) << "card " << k;
+}
+
+// Characters that never begin a line of Japanese text: closing marks and
+// brackets, small kana, the long vowel mark, the ellipsis and the middle dot.
+// The reading screen starts a line at each line break, where the text's own
+// wording decides, and every 36 bytes of a paragraph, where the cut falls
+// wherever it falls: no such cut may leave one of these at a line's start.
+TEST(MekurinTables, NoWrappedLineOpensWithAClosingMarkOrSmallKana)
+{
+    const std::string banned =
+        "。、，．）」』】〕！？ゃゅょっャュョッァィゥェォぁぃぅぇぉー…・";
+    // 32 characters, each one double-byte pair in code page 932.
+    ASSERT_EQ(banned.size(), 2u * 32);
+    for (size_t b = 0; b < banned.size(); b += 2) ASSERT_TRUE(IsLeadByte(banned[b]));
+    for (int k = 0; k < CardCount; ++k) {
+        const std::vector<std::string> paragraphs = Paragraphs(FortuneTextTable[0][k]);
+        for (size_t p = 0; p < paragraphs.size(); ++p) {
+            const std::string& para = paragraphs[p];
+            for (size_t cut = FortuneLineBytes; cut < para.size(); cut += FortuneLineBytes) {
+                const std::string first = para.substr(cut, 2);
+                bool opensBadly = false;
+                for (size_t b = 0; b < banned.size(); b += 2)
+                    opensBadly = opensBadly || banned.compare(b, 2, first) == 0;
+                EXPECT_FALSE(opensBadly) << "card " << k << " paragraph " << p
+                                         << " line " << cut / FortuneLineBytes + 1;
+            }
+        }
+    }
 }
 
 TEST(MekurinTables, FoolUprightIsTheWorkedEntry)
