@@ -38,7 +38,7 @@ struct NullHost : kitimpl::Host {
     void Mouse(int* x, int* y, int* buttons) override { *x = *y = *buttons = 0; }
     void Present(const uint32_t*, int, int) override {}
     bool FixedSeed(uint32_t* seed) override { *seed = 1; return true; }
-    bool LockDir(std::string*) override { return false; }
+    bool LockDir(std::string*, std::string*) override { return false; }
 } g_nullHost;
 
 std::string g_dir;                   // pictures made for the run

@@ -34,7 +34,7 @@ struct FirstFrameHost : kitimpl::Host {
         presented = true;
     }
     bool FixedSeed(uint32_t*) override { return false; }
-    bool LockDir(std::string*) override { return false; }
+    bool LockDir(std::string*, std::string*) override { return false; }
 };
 
 FirstFrameHost g_firstFrame;

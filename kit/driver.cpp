@@ -111,9 +111,10 @@ public:
         return options_.fixSeed;
     }
 
-    bool LockDir(std::string* dir) override
+    bool LockDir(std::string* runtimeDir, std::string* fallbackBase) override
     {
-        *dir = options_.lockDir;
+        *runtimeDir = options_.lockDir;
+        *fallbackBase = options_.lockFallbackBase;
         return options_.singleInstanceLock;
     }
 

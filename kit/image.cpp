@@ -93,28 +93,28 @@ bool DecodeFile(const char* path, Image* out)
 {
     std::string systemPath;
     if (!path || !SystemPath(path, &systemPath)) {
-        Log("Image path is not valid text: %s\n", path ? path : "(null)");
+        Log("Image path is not valid text: %s\n", ShownPath(path).c_str());
         return false;
     }
     SDL_RWops* file = SDL_RWFromFile(systemPath.c_str(), "rb");
     if (!file) {
-        Log("Cannot open image %s\n", systemPath.c_str());
+        Log("Cannot open image %s\n", ShownPath(path).c_str());
         return false;
     }
     int64_t claimedWidth = 0, claimedHeight = 0;
     if (ClaimedSize(file, &claimedWidth, &claimedHeight) && !SizeAllowed(claimedWidth, claimedHeight)) {
         SDL_RWclose(file);
-        Log("Image too large: %s\n", systemPath.c_str());
+        Log("Image too large: %s\n", ShownPath(path).c_str());
         return false;
     }
     SDL_Surface* loaded = IMG_Load_RW(file, 1);
     if (!loaded) {
-        Log("Cannot read image %s: %s\n", systemPath.c_str(), IMG_GetError());
+        Log("Cannot read image %s: %s\n", ShownPath(path).c_str(), IMG_GetError());
         return false;
     }
     if (!SizeAllowed(loaded->w, loaded->h)) {
         SDL_FreeSurface(loaded);
-        Log("Image too large: %s\n", systemPath.c_str());
+        Log("Image too large: %s\n", ShownPath(path).c_str());
         return false;
     }
     bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) ||
@@ -131,7 +131,7 @@ bool DecodeFile(const char* path, Image* out)
         source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         if (!source) {
-            Log("Cannot convert image %s: %s\n", systemPath.c_str(), SDL_GetError());
+            Log("Cannot convert image %s: %s\n", ShownPath(path).c_str(), SDL_GetError());
             return false;
         }
         format = source->format;
@@ -166,15 +166,6 @@ bool DecodeFile(const char* path, Image* out)
     if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
     SDL_FreeSurface(source);
     return true;
-}
-
-// A path as the log shows it: as this system spells it, in UTF-8.
-std::string Shown(const char* path)
-{
-    std::string shown;
-    if (!path) return "(null)";
-    if (!SystemPath(path, &shown)) return "(not valid text)";
-    return shown;
 }
 
 ImageHandle AddImage(Image&& image)
@@ -221,7 +212,7 @@ ImageHandle LoadImageFile(const char* path, int /*flag*/)
     Image image;
     if (!DecodeFile(path, &image)) return -1;
     ImageHandle handle = AddImage(std::move(image));
-    if (handle >= 0) Log("Loaded %s as %d\n", Shown(path).c_str(), handle);
+    if (handle >= 0) Log("Loaded %s as %d\n", ShownPath(path).c_str(), handle);
     return handle;
 }
 
@@ -231,7 +222,7 @@ int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, i
     if (!g_kit.running || !handles) return -1;
     if (cellCount <= 0 || cellsPerRow <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
         int64_t(cellCount) > int64_t(cellsPerRow) * rows) {
-        Log("Bad cell layout for %s\n", Shown(path).c_str());
+        Log("Bad cell layout for %s\n", ShownPath(path).c_str());
         return -1;
     }
     Image sheet;
@@ -239,7 +230,7 @@ int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, i
     int64_t usedRows = (int64_t(cellCount) + cellsPerRow - 1) / cellsPerRow;
     int usedColumns = std::min(cellCount, cellsPerRow);
     if (int64_t(usedColumns) * cellWidth > sheet.width || usedRows * cellHeight > sheet.height) {
-        Log("Cells of %d x %d do not fit in %s (%d x %d)\n", cellWidth, cellHeight, Shown(path).c_str(),
+        Log("Cells of %d x %d do not fit in %s (%d x %d)\n", cellWidth, cellHeight, ShownPath(path).c_str(),
             sheet.width, sheet.height);
         return -1;
     }
@@ -264,12 +255,12 @@ int LoadImageSheet(const char* path, int cellCount, int cellsPerRow, int rows, i
         if (AddImage(std::move(cell)) < 0) {
             for (size_t k = first; k < g_kit.images.size(); ++k) pixman_image_unref(g_kit.images[k].pix);
             g_kit.images.resize(first);
-            Log("Cannot make the cells of %s\n", Shown(path).c_str());
+            Log("Cannot make the cells of %s\n", ShownPath(path).c_str());
             return -1;
         }
     }
     for (int i = 0; i < cellCount; ++i) handles[i] = ImageHandle(first + size_t(i));
-    Log("Loaded %s as %d cells from %d\n", Shown(path).c_str(), cellCount, int(first));
+    Log("Loaded %s as %d cells from %d\n", ShownPath(path).c_str(), cellCount, int(first));
     return 0;
 }
 

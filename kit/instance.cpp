@@ -1,22 +1,88 @@
 // The single-instance lock and the log file.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <SDL.h>
 
 #include "kit_internal.h"
 #include "kit_state.h"
 
 namespace kitimpl {
 
+namespace {
+
+// Opens `dir` when only this user can make files in it: a real folder, not a
+// symbolic link, owned by the user, with none of the permission bits in
+// `othersMayNot`. Otherwise -1, with the reason in `why`.
+int OpenOwnFolder(const std::string& dir, mode_t othersMayNot, std::string* why)
+{
+    struct stat st;
+    if (lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        *why = "a symbolic link";
+        return -1;
+    }
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errno == ENOTDIR ? "not a folder" : std::strerror(errno);
+        return -1;
+    }
+    char mode[64];
+    if (fstat(fd, &st) != 0) {
+        *why = std::strerror(errno);
+    } else if (st.st_uid != geteuid()) {
+        *why = "owned by another user";
+    } else if (st.st_mode & othersMayNot) {
+        std::snprintf(mode, sizeof mode, "open to other users, mode %04o", unsigned(st.st_mode & 07777));
+        *why = mode;
+    } else {
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+// A folder that may hold the lock file. `make`: made (0700) when missing.
+struct LockPlace {
+    std::string dir;
+    mode_t othersMayNot;
+    bool make;
+};
+
+// Opens (making it if missing) the lock file `name` in the place, never
+// through a symbolic link. -1 with the reason in `why` when the folder is not
+// one of the user's own (see OpenOwnFolder) or the file cannot be opened.
+int OpenLockFile(const LockPlace& place, const std::string& name, std::string* why)
+{
+    if (place.dir[0] != '/') {
+        *why = "not an absolute path";
+        return -1;
+    }
+    if (place.make) mkdir(place.dir.c_str(), 0700);   // one already there is checked as any other
+    int dirFd = OpenOwnFolder(place.dir, place.othersMayNot, why);
+    if (dirFd < 0) return -1;
+    int fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) *why = name + (errno == ELOOP ? " is a symbolic link" : ": " + std::string(std::strerror(errno)));
+    close(dirFd);
+    return fd;
+}
+
+}  // namespace
+
 void OpenLog()
 {
-    g_kit.log = std::fopen("Log.txt", "w");   // a log that cannot be written stops nothing
+    // A log that cannot be written stops nothing; the user hears of it once.
+    g_kit.log = std::fopen("Log.txt", "w");
+    if (!g_kit.log) {
+        std::fprintf(stderr, "Cannot write Log.txt (%s): going on without a log\n", std::strerror(errno));
+    }
 }
 
 void CloseLog()
@@ -26,28 +92,46 @@ void CloseLog()
 }
 
 // Only one program of the set runs at a time for a user. The lock is a file
-// lock, so the system drops it when the holder dies.
-bool TakeInstanceLock()
+// lock, so the system drops it when the holder dies. It lives where no other
+// user can make files, so none can take it first: the user's runtime folder
+// (XDG_RUNTIME_DIR), or else a folder of the user's own under /tmp. With
+// neither usable the program runs without the lock. What was found goes to
+// `note`, for the log, which is opened only once the lock is taken.
+bool TakeInstanceLock(std::string* note)
 {
-    std::string dir;
+    std::string runtimeDir, base = "/tmp";
     if (g_host) {
-        if (!g_host->LockDir(&dir)) return true;
-    } else {
-        const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
-        dir = runtime && runtime[0] ? runtime : "/tmp";
+        if (!g_host->LockDir(&runtimeDir, &base)) return true;
+    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        runtimeDir = runtime;
     }
-    std::string path = dir + "/gamekit-" + std::to_string(getuid()) + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        Log("Cannot open the instance lock %s: going on without it\n", path.c_str());
-        return true;
+    const std::string name = "gamekit-" + std::to_string(geteuid());
+    std::vector<LockPlace> places;
+    if (!runtimeDir.empty()) places.push_back({runtimeDir, 022, false});
+    if (!base.empty()) places.push_back({base + "/" + name, 077, true});
+
+    for (const LockPlace& place : places) {
+        const std::string path = ShownSystemPath(place.dir + "/" + name + ".lock");
+        std::string why;
+        int fd = OpenLockFile(place, name + ".lock", &why);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            g_kit.lockFd = fd;
+            *note += "Single-instance lock: " + path + "\n";
+            return true;
+        }
+        if (fd >= 0) {
+            int error = errno;
+            close(fd);
+            if (error == EWOULDBLOCK) {
+                std::fprintf(stderr, "Another program of the set is already running (it holds %s): not starting\n",
+                             path.c_str());
+                return false;
+            }
+            why = "cannot lock " + name + ".lock: " + std::strerror(error);
+        }
+        *note += "Single-instance lock: not using " + ShownSystemPath(place.dir) + " (" + why + ")\n";
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        Log("Another program of the set is running\n");
-        return false;
-    }
-    g_kit.lockFd = fd;
+    *note += "Single-instance lock: none; other programs of the set may run at the same time\n";
     return true;
 }
 

@@ -40,7 +40,9 @@ struct RunOptions {
     bool fixSeed = true;                    // seed RandomUpTo with `seed` instead of the clock
     uint32_t seed = 1;
     bool singleInstanceLock = false;        // off so tests can run side by side
-    std::string lockDir;                    // where the lock file lives when on
+    std::string lockDir;                    // the runtime folder the lock lives in when on
+    std::string lockFallbackBase;           // where the user's own lock folder is made when
+                                            // lockDir is empty or unusable (empty: nowhere)
     std::function<bool(int frame)> capture; // which presented frames keep pixels (unset: all)
     std::function<std::string(int frame)> probe;  // runs in the program after each present
     int timeoutSeconds = 60;

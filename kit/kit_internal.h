@@ -15,7 +15,10 @@ struct Host {
     virtual void Mouse(int* x, int* y, int* buttons) = 0;
     virtual void Present(const uint32_t* pixels, int width, int height) = 0;
     virtual bool FixedSeed(uint32_t* seed) = 0;
-    virtual bool LockDir(std::string* dir) = 0;              // false: no single-instance lock
+    // false: no single-instance lock. Else where the lock may live: the
+    // runtime folder (empty: none) and the folder under which the user's own
+    // lock folder is made (empty: none).
+    virtual bool LockDir(std::string* runtimeDir, std::string* fallbackBase) = 0;
 };
 
 extern Host* g_host;
@@ -33,5 +36,12 @@ bool Cp932ToUtf8(const char* text, std::string* out);
 
 // Code page 932 path ('\' or '/' between folders) to a path of this system.
 bool SystemPath(const char* path, std::string* out);
+
+// Paths as the log shows them: UTF-8 with '/' between folders, control
+// characters and bytes that spell no character written as \xNN. For a code
+// page 932 path from a game, and for a path of this system (a byte string,
+// UTF-8 where it is valid) respectively.
+std::string ShownPath(const char* path);
+std::string ShownSystemPath(const std::string& path);
 
 }  // namespace kitimpl

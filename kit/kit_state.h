@@ -78,7 +78,7 @@ void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Parts of start-up and shut-down, each kept in the source of its concern.
 void OpenLog();                 // instance.cpp
 void CloseLog();
-bool TakeInstanceLock();
+bool TakeInstanceLock(std::string* note);   // before OpenLog; `note` is for the log
 void ReleaseInstanceLock();
 bool OpenWindow();              // window.cpp
 void CloseWindow();

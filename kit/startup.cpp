@@ -37,13 +37,13 @@ int SetScreenMode(int width, int height, int colorBits, int refreshRate)
 int InitializeKit()
 {
     if (g_kit.running) return -1;
+    // The lock comes first: a refused start leaves the running program's log alone.
+    std::string lockNote;
+    if (!TakeInstanceLock(&lockNote)) return -1;
     OpenLog();
     Log("Starting: %d x %d, %d-bit colour, %s\n", g_kit.width, g_kit.height, g_kit.colorBits,
         g_kit.windowed ? "windowed" : "full screen");
-    if (!TakeInstanceLock()) {
-        CloseLog();
-        return -1;
-    }
+    Log("%s", lockNote.c_str());
 
     if (g_host) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -233,6 +233,82 @@ bool SystemPath(const char* path, std::string* out)
     return true;
 }
 
+namespace {
+
+void AppendEscaped(const uint8_t* bytes, int count, std::string* out)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = 0; i < count; ++i) {
+        out->append("\\x");
+        out->push_back(hex[bytes[i] >> 4]);
+        out->push_back(hex[bytes[i] & 15]);
+    }
+}
+
+bool IsControl(uint32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
+// The length of the well-formed UTF-8 character at `p`, with its code in
+// `code`; 0 when the bytes there spell none.
+int DecodeUtf8(const uint8_t* p, size_t left, uint32_t* code)
+{
+    if (p[0] < 0x80) {
+        *code = p[0];
+        return 1;
+    }
+    int length = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
+    if (length == 0 || p[0] > 0xF4 || size_t(length) > left) return 0;
+    uint32_t c = p[0] & (0x7Fu >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = c << 6 | (p[i] & 0x3Fu);
+    }
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+    *code = c;
+    return length;
+}
+
+}  // namespace
+
+std::string ShownPath(const char* path)
+{
+    if (!path) return "(null)";
+    std::string shown;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(path);
+    ForEachCharacter(path, [&](uint32_t code, int width) {
+        int bytes = width / HalfWidth;
+        if (code == 0 || IsControl(code)) AppendEscaped(p, bytes, &shown);
+        else if (code == '\\') shown.push_back('/');
+        else AppendUtf8(code, &shown);
+        p += bytes;
+    });
+    return shown;
+}
+
+std::string ShownSystemPath(const std::string& path)
+{
+    std::string shown;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(path.data());
+    size_t left = path.size();
+    while (left > 0) {
+        uint32_t code = 0;
+        int length = DecodeUtf8(p, left, &code);
+        // A '\\' is escaped too, so that every one in the log starts an escape.
+        if (length == 0 || IsControl(code) || code == '\\') {
+            AppendEscaped(p, 1, &shown);
+            length = 1;
+        } else {
+            shown.append(reinterpret_cast<const char*>(p), size_t(length));
+        }
+        p += length;
+        left -= size_t(length);
+    }
+    return shown;
+}
+
 bool OpenDefaultFont()
 {
     FontFile file = FindFontFile();
@@ -247,13 +323,13 @@ bool OpenDefaultFont()
     }
     g_kit.font = TTF_OpenFontIndex(file.path.c_str(), FontPixels, file.index);
     if (!g_kit.font) {
-        Log("Cannot open font %s: %s\n", file.path.c_str(), TTF_GetError());
+        Log("Cannot open font %s: %s\n", ShownSystemPath(file.path).c_str(), TTF_GetError());
         return false;
     }
     TTF_SetFontStyle(g_kit.font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(g_kit.font, TTF_HINTING_MONO);
-    Log("Font: %s (face %d), %d px, bold, not antialiased\n", file.path.c_str(), file.index,
-        FontPixels);
+    Log("Font: %s (face %d), %d px, bold, not antialiased\n", ShownSystemPath(file.path).c_str(),
+        file.index, FontPixels);
     // The glyphs every screen needs from its first frame on.
     for (uint32_t c = 0x21; c < 0x7F; ++c) GetGlyph(c);
     return true;

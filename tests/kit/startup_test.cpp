@@ -78,7 +78,7 @@ TEST(KitSingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
     EXPECT_EQ(second.signal, 0);
     EXPECT_EQ(second.exitCode, 255);
     EXPECT_TRUE(second.presented.empty());
-    EXPECT_NE(second.log.find("\n"), std::string::npos) << "the refusal is logged";
+    EXPECT_EQ(second.log, "") << "a refused start writes no log (it says why on stderr)";
 
     // Once the first has ended, a program starts again.
     RunResult third = kittest::RunProgram(QuickProgram, Locked(lockDir));

@@ -1,0 +1,518 @@
+// The single-instance lock and the log: where the lock lives, what a refused
+// start leaves alone, a log that cannot be written, and paths in the log.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kit_internal.h"
+#include "kit_test_util.h"
+
+namespace {
+
+using kitdriver::RunResult;
+
+const std::string LockName = "gamekit-" + std::to_string(geteuid());
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool WaitFor(const std::string& path, int seconds = 30)
+{
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (Exists(path)) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+// True when some open file description of this process or another holds a
+// flock on `path`.
+bool Held(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+// ---------------------------------------------------------------- real programs
+
+// How the entry-point program is started.
+struct Start {
+    std::string dir;                    // its working folder
+    const char* runtimeDir = nullptr;   // XDG_RUNTIME_DIR; null: unset
+    bool removeDir = false;             // the working folder is gone when it runs
+};
+
+// Starts the entry-point program with its error output going to `errFile`.
+pid_t StartEntryProgram(const Start& start, const std::string& errFile)
+{
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(start.dir.c_str()) != 0) _exit(120);
+        if (start.removeDir && rmdir(start.dir.c_str()) != 0) _exit(120);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (start.runtimeDir) setenv("XDG_RUNTIME_DIR", start.runtimeDir, 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+        int null = open("/dev/null", O_WRONLY);
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (null < 0 || err < 0) _exit(120);
+        dup2(null, 1);
+        dup2(err, 2);
+        execl(ENTRY_PROGRAM, ENTRY_PROGRAM, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    return child;
+}
+
+// Waits for the program (killing it after a minute); its exit status, or
+// 128 + signal.
+int Finish(pid_t child)
+{
+    int status = 0;
+    for (int i = 0; i < 6000; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child) break;
+        usleep(10000);
+        if (i == 5999) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(KitInstanceLock, ARefusedStartLeavesTheRunningProgramsLogAlone)
+{
+    std::string runtimeDir = kittest::MakeTempDir();
+    std::string folder = kittest::MakeTempDir();
+    std::string errs = kittest::MakeTempDir();
+    kittest::WriteFile(folder + "/hold", "");
+    pid_t holder = StartEntryProgram({folder, runtimeDir.c_str()}, errs + "/first");
+    ASSERT_TRUE(WaitFor(folder + "/ready")) << kittest::ReadFile(errs + "/first");
+    const std::string before = kittest::ReadFile(folder + "/Log.txt");
+    EXPECT_NE(before.find("Started\n"), std::string::npos) << before;
+
+    // A second start from the same folder.
+    int refused = Finish(StartEntryProgram({folder, runtimeDir.c_str()}, errs + "/second"));
+    EXPECT_EQ(refused, 255) << "a refused start ends with -1";
+    EXPECT_EQ(kittest::ReadFile(folder + "/Log.txt"), before) << "the running program's log is untouched";
+    std::string said = kittest::ReadFile(errs + "/second");
+    EXPECT_EQ(Count(said, "Another program of the set is already running"), 1) << said;
+    EXPECT_NE(said.find(runtimeDir + "/" + LockName + ".lock"), std::string::npos) << said;
+
+    kittest::WriteFile(folder + "/release", "");
+    EXPECT_EQ(Finish(holder), 0);
+    std::string after = kittest::ReadFile(folder + "/Log.txt");
+    EXPECT_EQ(after.find('\0'), std::string::npos) << "no hole in the log";
+    EXPECT_EQ(after.compare(0, before.size(), before), 0) << after;
+    EXPECT_NE(after.find("Shutting down\n"), std::string::npos) << after;
+}
+
+// With no runtime folder, a real program keeps its lock in a folder of the
+// user's own under /tmp. What the test makes there, it removes.
+TEST(KitInstanceLock, WithoutARuntimeFolderTheLockLivesInAPrivateFolderUnderTmp)
+{
+    const std::string own = "/tmp/" + LockName;
+    const std::string lockFile = own + "/" + LockName + ".lock";
+    const bool ownWasThere = Exists(own), lockWasThere = Exists(lockFile);
+    struct stat st;
+    if (ownWasThere && (lstat(own.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+                        (st.st_mode & 077) != 0))
+        GTEST_SKIP() << own << " is there already and not a private folder of this user";
+
+    std::string folder = kittest::MakeTempDir();
+    std::string errs = kittest::MakeTempDir();
+    kittest::WriteFile(folder + "/hold", "");
+    pid_t holder = StartEntryProgram({folder, nullptr}, errs + "/first");
+    bool ready = WaitFor(folder + "/ready");
+    if (ready) {
+        EXPECT_TRUE(Held(lockFile));
+        ASSERT_EQ(lstat(own.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, geteuid());
+        std::string log = kittest::ReadFile(folder + "/Log.txt");
+        EXPECT_NE(log.find("Single-instance lock: " + lockFile + "\n"), std::string::npos) << log;
+        // A second start without a runtime folder meets the same lock.
+        std::string other = kittest::MakeTempDir();
+        EXPECT_EQ(Finish(StartEntryProgram({other, nullptr}, errs + "/second")), 255);
+        kittest::WriteFile(folder + "/release", "");
+    }
+    int status = Finish(holder);
+    std::string said = kittest::ReadFile(errs + "/first");
+    if (!lockWasThere) unlink(lockFile.c_str());
+    if (!ownWasThere) rmdir(own.c_str());
+    if (!ready && said.find("already running") != std::string::npos)
+        GTEST_SKIP() << "another program of the set holds this user's lock in /tmp";
+    ASSERT_TRUE(ready) << said;
+    EXPECT_EQ(status, 0);
+}
+
+// A log that cannot be written: the program runs and says so once.
+TEST(KitLog, ALogThatCannotBeWrittenIsReportedOnceAndStopsNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<Start(const std::string& dir)> arrange;
+    };
+    std::vector<Case> cases = {
+        {"Log.txt is a folder",
+         [](const std::string& dir) {
+             mkdir((dir + "/Log.txt").c_str(), 0755);
+             return Start{dir};
+         }},
+        {"the working folder is gone", [](const std::string& dir) { return Start{dir, nullptr, true}; }},
+    };
+    if (geteuid() != 0) {   // the superuser writes in read-only folders
+        cases.push_back({"read-only folder", [](const std::string& dir) {
+                             chmod(dir.c_str(), 0555);
+                             return Start{dir};
+                         }});
+    }
+    std::string runtimeDir = kittest::MakeTempDir();
+    std::string errs = kittest::MakeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = kittest::MakeTempDir();
+        Start start = c.arrange(dir);
+        start.runtimeDir = runtimeDir.c_str();
+        int status = Finish(StartEntryProgram(start, errs + "/err"));
+        chmod(dir.c_str(), 0700);
+        std::string said = kittest::ReadFile(errs + "/err");
+        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(Count(said, "Log.txt"), 1) << said;
+        EXPECT_NE(said.find("Cannot write Log.txt ("), std::string::npos) << said;
+        EXPECT_NE(said.find("going on without a log\n"), std::string::npos) << said;
+    }
+}
+
+// ---------------------------------------------------------------- where the lock lives
+
+// Starts, reports whether `lockFile` (empty: none) is held, presents a frame
+// and ends.
+RunResult RunLocked(const kitdriver::RunOptions& options, const std::string& lockFile)
+{
+    return kittest::RunProgram(
+        [&] {
+            if (!kittest::StartKit()) return -1;
+            kittest::Report("%s", lockFile.empty() ? "none" : Held(lockFile) ? "held" : "free");
+            PresentScreen();
+            ShutdownKit();
+            return 0;
+        },
+        options);
+}
+
+// Each case arranges folders under a fresh `base`: the runtime folder is
+// base/run unless it says otherwise, the user's own folder is made under
+// base/tmp (standing in for /tmp).
+TEST(KitInstanceLock, LivesOnlyWhereNoOtherUserCanMakeFiles)
+{
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& base, kitdriver::RunOptions*)> arrange;
+        std::string lockAt;   // under base; empty: the program runs without the lock
+        std::string logged;   // in the log's lock lines; "$" stands for base
+    };
+    const std::string own = "tmp/" + LockName;
+    const std::string inOwn = own + "/" + LockName + ".lock";
+    auto mkdirMode = [](const std::string& path, mode_t mode) {
+        mkdir(path.c_str(), 0700);
+        chmod(path.c_str(), mode);
+    };
+    std::vector<Case> cases = {
+        {"no runtime folder", [](const std::string&, kitdriver::RunOptions* o) { o->lockDir = ""; }, inOwn,
+         "Single-instance lock: $/" + inOwn + "\n"},
+        {"runtime folder", [](const std::string&, kitdriver::RunOptions*) {}, "run/" + LockName + ".lock",
+         "Single-instance lock: $/run/" + LockName + ".lock\n"},
+        {"runtime folder open to others",
+         [&](const std::string& base, kitdriver::RunOptions*) { chmod((base + "/run").c_str(), 0777); },
+         inOwn, "not using $/run (open to other users, mode 0777)\n"},
+        {"runtime folder writable by its group",
+         [&](const std::string& base, kitdriver::RunOptions*) { chmod((base + "/run").c_str(), 0770); },
+         inOwn, "not using $/run (open to other users, mode 0770)\n"},
+        {"runtime folder as a relative path",
+         [](const std::string&, kitdriver::RunOptions* o) { o->lockDir = "run"; }, inOwn,
+         "not using run (not an absolute path)\n"},
+        {"runtime folder a symbolic link",
+         [&](const std::string& base, kitdriver::RunOptions*) {
+             rmdir((base + "/run").c_str());
+             mkdirMode(base + "/real", 0700);
+             symlink((base + "/real").c_str(), (base + "/run").c_str());
+         },
+         inOwn, "not using $/run (a symbolic link)\n"},
+        {"runtime folder missing",
+         [](const std::string& base, kitdriver::RunOptions*) { rmdir((base + "/run").c_str()); }, inOwn,
+         "not using $/run (No such file or directory)\n"},
+        {"lock file a folder in the runtime folder",
+         [](const std::string& base, kitdriver::RunOptions*) {
+             mkdir((base + "/run/" + LockName + ".lock").c_str(), 0700);
+         },
+         inOwn, "not using $/run (" + LockName + ".lock: Is a directory)\n"},
+        {"own folder a symbolic link",
+         [&](const std::string& base, kitdriver::RunOptions* o) {
+             o->lockDir = "";
+             mkdirMode(base + "/real", 0700);
+             symlink((base + "/real").c_str(), (base + "/" + own).c_str());
+         },
+         "", "not using $/" + own + " (a symbolic link)\n"},
+        {"own folder open to others",
+         [&](const std::string& base, kitdriver::RunOptions* o) {
+             o->lockDir = "";
+             mkdirMode(base + "/" + own, 0777);
+         },
+         "", "not using $/" + own + " (open to other users, mode 0777)\n"},
+        {"own folder readable by its group",
+         [&](const std::string& base, kitdriver::RunOptions* o) {
+             o->lockDir = "";
+             mkdirMode(base + "/" + own, 0740);
+         },
+         "", "not using $/" + own + " (open to other users, mode 0740)\n"},
+        {"own folder a file",
+         [&](const std::string& base, kitdriver::RunOptions* o) {
+             o->lockDir = "";
+             kittest::WriteFile(base + "/" + own, "");
+         },
+         "", "not using $/" + own + " (not a folder)\n"},
+        {"lock file a symbolic link",
+         [&](const std::string& base, kitdriver::RunOptions* o) {
+             o->lockDir = "";
+             mkdirMode(base + "/" + own, 0700);
+             mkdirMode(base + "/elsewhere", 0700);
+             symlink((base + "/elsewhere/target").c_str(), (base + "/" + inOwn).c_str());
+         },
+         "", "not using $/" + own + " (" + LockName + ".lock is a symbolic link)\n"},
+        {"no place at all",
+         [](const std::string& base, kitdriver::RunOptions* o) {
+             o->lockDir = "";
+             o->lockFallbackBase = base + "/missing";
+         },
+         "", "not using $/missing/" + LockName + " (No such file or directory)\n"},
+        {"a runtime folder whose name needs escapes",
+         [](const std::string& base, kitdriver::RunOptions* o) {
+             o->lockDir = base + "/r\nu\xFFn";
+             mkdir(o->lockDir.c_str(), 0700);
+         },
+         "r\nu\xFFn/" + LockName + ".lock", "Single-instance lock: $/r\\x0Au\\xFFn/" + LockName + ".lock\n"},
+    };
+    if (root) {
+        cases.push_back({"runtime folder of another user",
+                         [](const std::string& base, kitdriver::RunOptions*) {
+                             chown((base + "/run").c_str(), 12345, 12345);
+                         },
+                         inOwn, "not using $/run (owned by another user)\n"});
+        cases.push_back({"own folder of another user",
+                         [&](const std::string& base, kitdriver::RunOptions* o) {
+                             o->lockDir = "";
+                             mkdirMode(base + "/" + own, 0700);
+                             chown((base + "/" + own).c_str(), 12345, 12345);
+                         },
+                         "", "not using $/" + own + " (owned by another user)\n"});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = kittest::MakeTempDir();
+        mkdir((base + "/run").c_str(), 0700);
+        mkdir((base + "/tmp").c_str(), 0700);
+        chmod((base + "/tmp").c_str(), 01777);
+        kitdriver::RunOptions options;
+        options.workDir = kittest::MakeTempDir();
+        options.singleInstanceLock = true;
+        options.lockDir = base + "/run";
+        options.lockFallbackBase = base + "/tmp";
+        c.arrange(base, &options);
+        const std::string lockFile = c.lockAt.empty() ? "" : base + "/" + c.lockAt;
+        RunResult result = RunLocked(options, lockFile);
+
+        EXPECT_EQ(result.exitCode, 0) << result.log;
+        EXPECT_EQ(result.presented.size(), 1u) << "the program runs";
+        EXPECT_EQ(kittest::Reported(result), lockFile.empty() ? "none" : "held");
+        std::string logged = c.logged;
+        if (logged.find('$') != std::string::npos) logged.replace(logged.find('$'), 1, base);
+        EXPECT_NE(result.log.find(logged), std::string::npos) << result.log;
+        if (lockFile.empty()) {
+            EXPECT_NE(result.log.find("Single-instance lock: none; other programs of the set may run at the same "
+                                      "time\n"),
+                      std::string::npos)
+                << result.log;
+        }
+        if (c.lockAt == inOwn) {
+            struct stat st;
+            ASSERT_EQ(lstat((base + "/" + own).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << "made for the user alone";
+        }
+        if (c.lockAt.rfind("run/", 0) == 0) {
+            EXPECT_FALSE(Exists(base + "/" + own)) << "nothing made where not used";
+        }
+        EXPECT_FALSE(Exists(base + "/real/" + LockName + ".lock")) << "no lock through a link";
+        EXPECT_FALSE(Exists(base + "/elsewhere/target")) << "no lock through a link";
+    }
+}
+
+// ---------------------------------------------------------------- paths in the log
+
+// The code points of UTF-8 text; false when it is not valid UTF-8.
+bool CodePoints(const std::string& text, std::u32string* out)
+{
+    iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+    if (cd == iconv_t(-1)) return false;
+    out->assign(text.size(), U'\0');
+    char* in = const_cast<char*>(text.data());
+    char* to = reinterpret_cast<char*>(&(*out)[0]);
+    size_t inLeft = text.size(), outLeft = out->size() * 4;
+    bool ok = text.empty() || iconv(cd, &in, &inLeft, &to, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    out->resize(out->size() - outLeft / 4);
+    return ok && inLeft == 0;
+}
+
+// Log text is valid UTF-8 with no control character but the line ends.
+void ExpectCleanLogText(const std::string& text)
+{
+    std::u32string codes;
+    ASSERT_TRUE(CodePoints(text, &codes)) << text;
+    for (char32_t c : codes) {
+        EXPECT_FALSE((c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0)) << "U+" << std::hex << unsigned(c)
+                                                                         << " in " << text;
+    }
+}
+
+TEST(KitLog, PathsAreWrittenAsUtf8WithControlsAndStrayBytesEscaped)
+{
+    struct Case {
+        const char* path;          // as the game spells it
+        const char* onDisk;        // the file made for it, if any
+        const char* logged;        // what the log shows
+    };
+    const std::vector<Case> cases = {
+        {"new\nline.png", "new\nline.png", "Loaded new\\x0Aline.png as "},
+        {"画像\\カ\tド.png", u8"画像/カ\tド.png", u8"Loaded 画像/カ\\x09ド.png as "},
+        {"esc\x1B[2J.png", "esc\x1B[2J.png", "Loaded esc\\x1B[2J.png as "},
+        {"gone\r.png", nullptr, "Cannot open image gone\\x0D.png\n"},
+        {"bad\xFF\x7F.png", nullptr, "Image path is not valid text: bad\\xFF\\x7F.png\n"},
+        {"\x80\xA0\xFD.png", nullptr, "Image path is not valid text: \\x80\\xA0\\xFD.png\n"},
+        {"pair\x81\x20.png", nullptr, "Image path is not valid text: pair\\x81\\x20.png\n"},
+        {"end\x81", nullptr, "Image path is not valid text: end\\x81\n"},
+    };
+    std::string dir = kittest::MakeTempDir();
+    mkdir((dir + u8"/画像").c_str(), 0700);
+    for (const Case& c : cases) {
+        if (!c.onDisk) continue;
+        ASSERT_TRUE(kittest::SavePng(dir + "/" + c.onDisk, 2, 2, [](int, int) { return 0xFFFFFFFFu; }, false));
+    }
+    kitdriver::RunOptions options;
+    options.workDir = dir;
+    RunResult result = kittest::RunProgram(
+        [&] {
+            if (!kittest::StartKit()) return -1;
+            for (const Case& c : cases) kittest::Report("%d ", LoadImageFile(c.path, 0));
+            ImageHandle cells[1];
+            kittest::Report("%d", LoadImageSheet("sheet\x01\xFF.png", 1, 1, 1, 1, 1, cells, 0));
+            PresentScreen();
+            ShutdownKit();
+            return 0;
+        },
+        options);
+    EXPECT_EQ(kittest::Reported(result), "0 1 2 -1 -1 -1 -1 -1 -1");
+    for (const Case& c : cases) EXPECT_NE(result.log.find(c.logged), std::string::npos) << c.logged << " in\n" << result.log;
+    EXPECT_NE(result.log.find("Image path is not valid text: sheet\\x01\\xFF.png\n"), std::string::npos) << result.log;
+    ExpectCleanLogText(result.log);
+}
+
+TEST(KitLog, ShownPathsTable)
+{
+    struct Case { const char* in; const char* out; };
+    // Code page 932 paths from a game.
+    for (const Case& c : std::vector<Case>{
+             {"img\\a.png", "img/a.png"},
+             {"画像\\カード.png", u8"画像/カード.png"},
+             {"表示\\ソフト.png", u8"表示/ソフト.png"},   // trail bytes equal to '\'
+             {"a\tb\x7F", "a\\x09b\\x7F"},
+             {"\x80\xA0\xFD\xFE\xFF", "\\x80\\xA0\\xFD\\xFE\\xFF"},
+             {"\x81\x20x", "\\x81\\x20x"},
+             {"end\x81", "end\\x81"},
+             {"", ""},
+         }) {
+        EXPECT_EQ(kitimpl::ShownPath(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(kitimpl::ShownPath(nullptr), "(null)");
+    // Paths of this system.
+    for (const Case& c : std::vector<Case>{
+             {u8"/usr/share/fonts/ゴシック.ttf", u8"/usr/share/fonts/ゴシック.ttf"},
+             {"a\\b", "a\\x5Cb"},
+             {"line\nend\x7F", "line\\x0Aend\\x7F"},
+             {"\xC2\x85", "\\xC2\\x85"},                // U+0085, a control character
+             {"\xC0\xAF", "\\xC0\\xAF"},                // '/' spelt too long
+             {"\xED\xA0\x80", "\\xED\\xA0\\x80"},       // a surrogate
+             {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},   // beyond U+10FFFF
+             {"\xE3\x81", "\\xE3\\x81"},                // cut short
+             {"\xE3\x81\x82\xFF", u8"あ\\xFF"},
+         }) {
+        EXPECT_EQ(kitimpl::ShownSystemPath(c.in), c.out) << c.in;
+    }
+}
+
+// Undoes the \xNN escapes of ShownSystemPath.
+std::string Unescape(const std::string& shown)
+{
+    std::string bytes;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '\\' && i + 3 < shown.size() && shown[i + 1] == 'x') {
+            bytes.push_back(char(std::stoi(shown.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+        } else {
+            bytes.push_back(shown[i]);
+        }
+    }
+    return bytes;
+}
+
+TEST(KitLog, AnyBytesShowAsCleanTextThatSpellsThemBack)
+{
+    std::mt19937 random(7);
+    // Bytes from the troublesome ranges more often than the rest.
+    const std::string some = "\x01\x0A\x1B\x5C\x7F\x80\x81\x9F\xA0\xC2\xE0\xE3\xED\xEF\xF0\xF4\xFC\xFD\xFF/a.";
+    for (int n = 0; n < 20000; ++n) {
+        std::string bytes(random() % 12, '\0');
+        for (char& b : bytes) {
+            b = random() % 2 ? some[random() % some.size()] : char(1 + random() % 255);
+            if (random() % 4 == 0) b = char(0x80 | (random() % 64));   // a continuation byte
+        }
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        std::string shown = kitimpl::ShownSystemPath(bytes);
+        ExpectCleanLogText(shown);
+        EXPECT_EQ(Unescape(shown), bytes);
+        ExpectCleanLogText(kitimpl::ShownPath(bytes.c_str()));
+        if (HasFailure()) break;
+    }
+}
+
+}  // namespace
