@@ -1,6 +1,7 @@
 // Swings, outcomes, runners, counts and the change of sides.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 #include "pitchora_test_util.h"
@@ -379,24 +380,34 @@ TEST(PitchoraBatting, DigitsAreReadOnlyWhileThePitchFlies)
     EXPECT_EQ(limit.OutcomePending, 0);
 }
 
-TEST(PitchoraBatting, HitInTheLastFrameBeforeTheLimitStands)
+// A seed whose first pitch at difficulty 2 ends as a strike and whose second
+// is type 0 at square 4, hit with key 5 for a home run (square 4's draw 0).
+uint32_t SecondPitchHomeRunSeed()
 {
-    // A first pitch that ends as a strike, then type 0 at square 4 hit with
-    // key 5 in flight frame 28 for a home run (square 4's draw 0).
-    const int difficulty = 2;
-    const uint32_t seed = [&] {
-        for (uint32_t from = 1;; ++from) {
-            Draws draws(from);
-            int t, q;
-            DrawPitch(draws, difficulty, &t, &q);
-            DrawPitch(draws, difficulty, &t, &q);
-            if (t == 0 && q == 4 && draws.UpTo(10) == 0) return from;
-        }
-    }();
-    Script s;
+    for (uint32_t seed = 1;; ++seed) {
+        Draws draws(seed);
+        int t, q;
+        DrawPitch(draws, 2, &t, &q);
+        DrawPitch(draws, 2, &t, &q);
+        if (t == 0 && q == 4 && draws.UpTo(10) == 0) return seed;
+    }
+}
+
+// The script to that home run: the first pitch left alone, the second hit
+// in its flight frame 28. Returns the frame of the second pitch's launch.
+int ToSecondPitchHomeRun(Script& s)
+{
     s.Press({DIK_RETURN}).Press({DIK_C}).Press({DIK_SPACE}).Idle(95).Press({DIK_RETURN}).Idle();
     const int launch = s.Next();
     s.Press({DIK_SPACE}).Idle(26).Press({DIK_5});
+    return launch;
+}
+
+TEST(PitchoraBatting, HitInTheLastFrameBeforeTheLimitStands)
+{
+    const uint32_t seed = SecondPitchHomeRunSeed();
+    Script s;
+    const int launch = ToSecondPitchHomeRun(s);
     const int swing = s.Next() - 1;
     s.Idle(3);
     const int enter = s.Next();
@@ -437,6 +448,52 @@ TEST(PitchoraBatting, HitInTheLastFrameBeforeTheLimitStands)
     EXPECT_EQ(next.BallOffsetX, 0);
     EXPECT_EQ(next.BallOffsetY, 0);
     EXPECT_EQ(next.PlayerScore, 1);
+}
+
+TEST(PitchoraBatting, HomeRunBallStopsOnceItHasLeftTheScreen)
+{
+    // The home-run screen left open: the ball climbs off the top of the
+    // screen, and from then on neither the picture nor the ball's offsets
+    // change.
+    Script s;
+    ToSecondPitchHomeRun(s);
+    const int swing = s.Next() - 1;
+    s.Idle(600);
+    const int last = s.Next() - 1;
+    auto options = Options(MakeMarkerPictures(), s, [&](int f) { return f == swing + 1 || f == last; });
+    options.seed = SecondPitchHomeRunSeed();
+    auto result = RunPitchora(options);
+    ASSERT_EQ(MatchAt(result, swing).PlayPhase, PlayPhase::HomeRun);
+    EXPECT_FALSE(FindBall(*result.Frame(swing + 1)) == Point{});
+    EXPECT_EQ(FindBall(*result.Frame(last)), Point{});
+
+    // The frame before the first one that looks like its predecessor is
+    // the first without the ball.
+    int gone = -1;
+    for (int f = swing + 2; f <= last && gone < 0; ++f)
+        if (result.Frame(f)->hash == result.Frame(f - 1)->hash) gone = f - 1;
+    ASSERT_GT(gone, swing + 300) << "the ball climbs 100/60 pixel a frame from row 653";
+    ASSERT_LT(gone, last - 100);
+    for (int f = swing + 2; f < gone; ++f)
+        EXPECT_EQ(MatchAt(result, f).BallOffsetY, MatchAt(result, f - 1).BallOffsetY - 100) << f;
+    const BaseballMatch stopped = MatchAt(result, gone);
+    for (int f = gone; f <= last; ++f) {
+        EXPECT_EQ(result.Frame(f)->hash, result.Frame(gone)->hash) << f;
+        EXPECT_EQ(MatchAt(result, f).BallOffsetY, stopped.BallOffsetY) << f;
+        EXPECT_EQ(MatchAt(result, f).BallOffsetX, stopped.BallOffsetX) << f;
+        EXPECT_EQ(MatchAt(result, f).PlayPhase, PlayPhase::HomeRun) << f;
+    }
+
+    // An offset at the far end of its range stays where it is.
+    auto run = RunInKit(MakeMarkerPictures(true), 1, [] {
+        BaseballMatch m;
+        m.PlayPhase = PlayPhase::HomeRun;
+        m.BallOffsetX = INT32_MAX - 5;
+        m.BallOffsetY = INT32_MIN + 50;
+        HandleOutcome(m);
+        return std::to_string(m.BallOffsetX) + " " + std::to_string(m.BallOffsetY);
+    });
+    EXPECT_EQ(run.text, std::to_string(INT32_MAX - 5) + " " + std::to_string(INT32_MIN + 50));
 }
 
 TEST(PitchoraBatting, StrikesAndOutsCarryAsCounted)
