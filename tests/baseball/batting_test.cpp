@@ -549,10 +549,19 @@ int ToComputerBatting(Script& s)
 
 TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
 {
-    // The player singles (square 4's draws 3 and 4) and is then stranded.
+    // The player singles (square 4's draws 3 and 4) and is then stranded on
+    // first. The computer comes to bat and hits a home run off a straight
+    // pitch at square 4 (it swings in flight frame 26, 27 or 28 on a draw
+    // of 0 or 1; square 4's draw 0 is a home run): it scores its batter
+    // alone, not the player's runner.
     const uint32_t seed = SeedForPitch(2, 0, 4, [](Draws& d) {
         const int r = d.UpTo(10);
-        return r == 3 || r == 4;
+        if (r != 3 && r != 4) return false;
+        int type, square;
+        for (int pitch = 0; pitch < 9; ++pitch) DrawPitch(d, 2, &type, &square);
+        for (int n = 1; n <= 28; ++n)
+            if (d.UpTo(3) < 2 && n >= 26) return d.UpTo(10) == 0;
+        return false;
     });
     Script s;
     s.Press({DIK_RETURN}).Press({DIK_C}).Press({DIK_SPACE}).Idle(26).Press({DIK_5});
@@ -561,6 +570,9 @@ TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
     StrikeOutPlayer(s, 3);
     const int change = s.Next();
     s.Press({DIK_RETURN}).Idle(2);
+    s.Press({DIK_A}).Idle().Press({DIK_5});   // type 0 at square 4
+    const int launch = s.Next() - 1;
+    s.Idle(30);
     auto options = Options(MakeMarkerPictures(), s);
     options.seed = seed;
     auto result = RunPitchora(options);
@@ -574,8 +586,16 @@ TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
     EXPECT_EQ(after.HalfInning, 1);
     EXPECT_EQ(after.PlayPhase, PlayPhase::PlayerPitches);
     for (int b = 0; b < 3; ++b) EXPECT_EQ(after.Runners[b], 0) << b;
-    EXPECT_EQ(after.PlayerScore, 0);
-    EXPECT_EQ(after.ComputerScore, 0);
+
+    int hit = -1;
+    for (int f = launch; f < s.Next() && hit < 0; ++f)
+        if (MatchAt(result, f).PlayPhase == PlayPhase::HomeRun) hit = f;
+    ASSERT_GE(hit, launch + 25) << "the computer's home run";
+    const BaseballMatch homeRun = MatchAt(result, hit);
+    EXPECT_EQ(homeRun.BattingSide, 1);
+    EXPECT_EQ(homeRun.ComputerScore, 1);
+    EXPECT_EQ(homeRun.PlayerScore, 0);
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(homeRun.Runners[b], 0) << b;
 }
 
 TEST(PitchoraBatting, PlayerPitchKeys)

@@ -1,6 +1,10 @@
 // The program shell: start-up, screens, keys, Escape, pictures.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +20,34 @@ int CountColor(const kitdriver::PresentedFrame& f, uint32_t color, int x0, int y
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += f.At(x, y) == color;
     return n;
+}
+
+// The opaque pixels of a picture file drawn at (0, 0): how many there are,
+// and how many of them a frame shows in the picture's colour.
+struct Shown {
+    int opaque = 0, shown = 0;
+};
+Shown PictureShown(const kitdriver::PresentedFrame& f, const std::string& path)
+{
+    Shown result;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    EXPECT_NE(loaded, nullptr) << path;
+    if (!loaded) return result;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_NE(argb, nullptr) << path;
+    if (!argb) return result;
+    for (int y = 0; y < std::min(argb->h, f.height); ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                size_t(y) * argb->pitch);
+        for (int x = 0; x < std::min(argb->w, f.width); ++x) {
+            if (row[x] >> 24 != 0xFF) continue;
+            ++result.opaque;
+            result.shown += f.At(x, y) == (row[x] & 0xFFFFFF);
+        }
+    }
+    SDL_FreeSurface(argb);
+    return result;
 }
 
 bool AllBlack(const kitdriver::PresentedFrame& f)
@@ -158,13 +190,22 @@ TEST(PitchoraScreens, RealPicturesKeepTheScoresReadable)
     const int playerBats = s.Next() - 1;
     const int strikeFrame = 2 + 91;  // the latest limit frame at difficulty 0
     s.Idle(strikeFrame - playerBats);
-    auto result = RunPitchora(Options(RealPicturesFolder(), s, [](int) { return true; }));
+    const std::string folder = RealPicturesFolder();
+    auto result = RunPitchora(Options(folder, s, [](int) { return true; }));
     EXPECT_EQ(result.exitCode, 0);
     const kitdriver::PresentedFrame& f = *result.Frame(playerBats);
+    const kitdriver::PresentedFrame& strike = *result.Frame(strikeFrame);
     kitdriver::SaveFrame(*result.Frame(0), "title");
     kitdriver::SaveFrame(*result.Frame(1), "first_play");
     kitdriver::SaveFrame(f, "flight");
-    kitdriver::SaveFrame(result.presented.back(), "strike");
+    kitdriver::SaveFrame(strike, "strike");
+
+    // The last frame is the strike screen: its picture over the play screen.
+    EXPECT_EQ(MatchAt(result, strikeFrame).PlayPhase, PlayPhase::Strike);
+    const Shown strikePicture = PictureShown(strike, folder + "/画像/STRIKE.png");
+    EXPECT_GT(strikePicture.opaque, 1000);
+    EXPECT_EQ(strikePicture.shown, strikePicture.opaque);
+    EXPECT_LT(PictureShown(f, folder + "/画像/STRIKE.png").shown, strikePicture.opaque / 2);
 
     // Every picture loaded.
     BaseballMatch m = MatchAt(result, 0);

@@ -12,8 +12,10 @@ namespace {
 
 using kitdriver::RunResult;
 
-// What a frame draws over the white fill, after the game's own start-up.
+// What a frame draws over the white fill, after the game's own start-up,
+// and what it reports back (the frame's probe).
 std::function<void(int frame)> g_draw;
+std::string g_report;
 
 int DirectMain(void*, void*, char*, int)
 {
@@ -22,6 +24,7 @@ int DirectMain(void*, void*, char*, int)
     for (int frame = 0; PumpWindowMessages() == 0; ++frame) {
         ClearDrawTarget();
         DrawRectangle(0, 0, 640, 480, ComposeColor(255, 255, 255), 1);
+        g_report.clear();
         g_draw(frame);
         PresentScreen();
     }
@@ -29,9 +32,11 @@ int DirectMain(void*, void*, char*, int)
     return 0;
 }
 
-// Runs `frames` frames of `draw` with the stand-in pictures; returns what each drew.
+// Runs `frames` frames of `draw` with the stand-in pictures; returns what
+// each drew, and in `reports` what each reported.
 std::vector<std::vector<std::string>> DrawFrames(int frames, std::function<void(int)> draw,
-                                                 const std::vector<kitdriver::FrameInput>& input = {})
+                                                 const std::vector<kitdriver::FrameInput>& input = {},
+                                                 std::vector<std::string>* reports = nullptr)
 {
     static const yt::Fixture fixture = yt::MakeFixture();
     g_draw = std::move(draw);
@@ -39,12 +44,17 @@ std::vector<std::vector<std::string>> DrawFrames(int frames, std::function<void(
     options.input = input;
     options.input.resize(size_t(frames));
     options.workDir = fixture.dir;
-    options.probe = yt::Probe;
+    options.probe = [](int) { return g_report; };
     RunResult r = kitdriver::Run(DirectMain, options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::vector<std::string>> out;
     for (const auto& f : r.presented) out.push_back(yt::Drawn(f));
+    if (reports) {
+        reports->clear();
+        for (const auto& f : r.presented) reports->push_back(f.probe);
+        reports->resize(size_t(frames));
+    }
     EXPECT_EQ(int(out.size()), frames);
     out.resize(size_t(frames));
     return out;
@@ -84,13 +94,15 @@ TEST(YurarinMarbleRows, WorkedRows)
               one + "150,260", one + "170,260", one + "190,260"}},
         {40, {ten + "100,220", ten + "140,220", ten + "180,220", ten + "100,260"}},
     };
-    std::vector<int> results(cases.size(), -1);
-    auto drawn = DrawFrames(int(cases.size()), [&](int f) {
-        results[size_t(f)] = DrawMarbleRows(cases[size_t(f)].n, 100);
-    });
-    for (size_t i = 0; i < cases.size(); ++i)
+    std::vector<std::string> results;
+    auto drawn = DrawFrames(
+        int(cases.size()),
+        [&](int f) { g_report = std::to_string(DrawMarbleRows(cases[size_t(f)].n, 100)); }, {},
+        &results);
+    for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(Join(drawn[i]), Join(cases[i].items)) << "n = " << cases[i].n;
-    // The return value is made in the child; it is 0 for every n there.
+        EXPECT_EQ(results[i], "0") << "n = " << cases[i].n;
+    }
 }
 
 // ---------------------------------------------------------------- board

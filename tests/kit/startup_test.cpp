@@ -78,7 +78,11 @@ TEST(KitSingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
     EXPECT_EQ(second.signal, 0);
     EXPECT_EQ(second.exitCode, 255);
     EXPECT_TRUE(second.presented.empty());
-    EXPECT_NE(second.log.find("\n"), std::string::npos) << "the refusal is logged";
+    // The refusal is logged, and the program got no further.
+    EXPECT_NE(second.log.find("Another program of the set is running\n"), std::string::npos)
+        << second.log;
+    EXPECT_EQ(second.log.find("Started\n"), std::string::npos) << second.log;
+    EXPECT_EQ(holder.log.find("Another program"), std::string::npos) << holder.log;
 
     // Once the first has ended, a program starts again.
     RunResult third = kittest::RunProgram(QuickProgram, Locked(lockDir));

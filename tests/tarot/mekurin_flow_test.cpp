@@ -216,6 +216,35 @@ TEST(MekurinFlow, EscapeEndsTheGameBeforeDrawingItsFrame)
     }
 }
 
+// Runs WinMain and ends with a status that tells where the game was left:
+// 100 + 10 x its screen + its card-drawn flag (or WinMain's own failure).
+int WinMainThenState(void* instance, void* previous, char* commandLine, int show)
+{
+    const int code = WinMain(instance, previous, commandLine, show);
+    return code != 0 ? code : 100 + 10 * int(Tarot.Screen) + Tarot.CardDrawnFlag;
+}
+
+TEST(MekurinFlow, EscapeWithTheKeyThatMovesOnEndsBeforeTheScreenActs)
+{
+    // Escape comes down in the same frame as the key that would leave the
+    // screen: the game ends on that screen, its step never run.
+    const int moveOn[] = {DIK_RETURN, DIK_RETURN, DIK_Z, DIK_RETURN, DIK_RETURN, DIK_RETURN, DIK_RETURN};
+    for (size_t i = 0; i < AllScreens.size(); ++i) {
+        const OnScreen& c = AllScreens[i];
+        SCOPED_TRACE(c.name);
+        Script s;
+        c.reach(s);
+        const int escape = s.Frame();
+        mt::Hold(s, {moveOn[i], DIK_ESCAPE});
+        mt::Idle(s, 3);   // never reached
+        const RunResult result = mt::RunMekurin(s, mt::EmptyDir(), 1, WinMainThenState);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.exitCode, 100 + 10 * c.screen + (c.screen == Reading ? 1 : 0));
+        EXPECT_EQ(result.framesStarted, escape + 1);
+        EXPECT_EQ(int(result.presented.size()), escape);
+    }
+}
+
 TEST(MekurinFlow, EscapeHeldWithOtherKeysStillEnds)
 {
     Script s;

@@ -71,14 +71,15 @@ Snapshot StateAfter(const kitdriver::RunResult& result, int frame)
     return Parse(f->probe);
 }
 
-kitdriver::RunResult RunMekurin(const Script& script, const std::string& workDir, uint32_t seed)
+kitdriver::RunResult RunMekurin(const Script& script, const std::string& workDir, uint32_t seed,
+                                kitdriver::EntryPoint entry)
 {
     kitdriver::RunOptions options;
     options.input = script.input;
     options.workDir = workDir;
     options.seed = seed;
     options.probe = Probe;
-    return kitdriver::Run(WinMain, options);
+    return kitdriver::Run(entry, options);
 }
 
 // The kit's draw: the upper 32 bits of a 32-bit MT19937 output times max + 1.

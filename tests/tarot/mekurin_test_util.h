@@ -41,8 +41,9 @@ Snapshot Parse(const std::string& probe);
 Snapshot StateAfter(const kitdriver::RunResult& result, int frame);
 const kitdriver::PresentedFrame& FrameOf(const kitdriver::RunResult& result, int frame);
 
+// Runs the game (or `entry`, a wrapper of its WinMain) in `workDir`.
 kitdriver::RunResult RunMekurin(const Script& script, const std::string& workDir,
-                                uint32_t seed = 1);
+                                uint32_t seed = 1, kitdriver::EntryPoint entry = WinMain);
 
 // The card that the n-th reading (from 1) of a run draws with this seed.
 int CardOfReading(uint32_t seed, int n);
