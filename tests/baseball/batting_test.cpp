@@ -225,7 +225,7 @@ TEST(PitchoraSwing, EveryDrawOfEverySquare)
         const HitBox& box = SwingBox[k];
         const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
         const int swings = 400;
-        auto run = RunInKit(MakeEmptyFolder(), 100 + k, [=] {
+        auto run = RunInKit(EmptyFolder(), 100 + k, [=] {
             std::string seen;
             for (int i = 0; i < swings; ++i) {
                 BaseballMatch m = BallAt(x, y);
@@ -236,7 +236,7 @@ TEST(PitchoraSwing, EveryDrawOfEverySquare)
             }
             return seen;
         });
-        Draws draws(100 + k);
+        RandomUpToModel draws(100 + k);
         std::string expected;
         std::set<int> drawn;
         for (int i = 0; i < swings; ++i) {
@@ -269,7 +269,7 @@ TEST(PitchoraSwing, SeveralKeysInOneFrame)
     const int rounds = 40;
     for (const KeysCase& c : cases) {
         SCOPED_TRACE(c.squares.back());
-        auto run = RunInKit(MakeEmptyFolder(), 3, [&c] {
+        auto run = RunInKit(EmptyFolder(), 3, [&c] {
             std::string seen;
             for (int i = 0; i < rounds; ++i) {
                 BaseballMatch m = BallAt(450, 480);
@@ -281,7 +281,7 @@ TEST(PitchoraSwing, SeveralKeysInOneFrame)
             }
             return seen;
         });
-        Draws draws(3);
+        RandomUpToModel draws(3);
         std::string expected;
         for (int i = 0; i < rounds; ++i) {
             int phase = PlayPhase::ComputerPitches;
@@ -315,7 +315,7 @@ TEST(PitchoraSwing, ComputerSwingsOnlyInsideTheTargetBox)
     };
     for (const SwingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.square << " (" << c.x << ", " << c.y << ")");
-        auto run = RunInKit(MakeEmptyFolder(), 7, [c] {
+        auto run = RunInKit(EmptyFolder(), 7, [c] {
             std::string seen;
             for (int i = 0; i < 40; ++i) {
                 BaseballMatch m = BallAt(c.x, c.y);
@@ -328,7 +328,7 @@ TEST(PitchoraSwing, ComputerSwingsOnlyInsideTheTargetBox)
             }
             return seen;
         });
-        Draws draws(7);
+        RandomUpToModel draws(7);
         std::string expected;
         for (int i = 0; i < 40; ++i) {
             const bool swing = draws.UpTo(3) < 2 && c.inside;
@@ -352,17 +352,17 @@ TEST(PitchoraBatting, DigitsAreReadOnlyWhileThePitchFlies)
     s.Idle(flight(29) - s.Next());
     s.Press({DIK_5});               // the limit frame: not judged
     s.Idle(2);
-    auto options = Options(MakeMarkerPictures(true), s);
+    auto options = Options(MarkerPictures(true), s);
     options.seed = seed;
     auto result = RunPitchora(options);
     ASSERT_EQ(MatchAt(result, launch).PitchType, 0);
     ASSERT_EQ(MatchAt(result, launch).TargetSquare, 4);
 
-    Draws draws(seed);
+    RandomUpToModel draws(seed);
     int type, square;
     DrawPitch(draws, 2, &type, &square);
     const long pitchDraws = draws.Count();
-    // Draws made in the run since its first frame.
+    // RandomUpToModel made in the run since its first frame.
     auto calls = [&](int frame) {
         return result.Frame(frame)->randomUpToCalls - result.Frame(0)->randomUpToCalls;
     };
@@ -385,7 +385,7 @@ TEST(PitchoraBatting, DigitsAreReadOnlyWhileThePitchFlies)
 uint32_t SecondPitchHomeRunSeed()
 {
     for (uint32_t seed = 1;; ++seed) {
-        Draws draws(seed);
+        RandomUpToModel draws(seed);
         int t, q;
         DrawPitch(draws, 2, &t, &q);
         DrawPitch(draws, 2, &t, &q);
@@ -412,7 +412,7 @@ TEST(PitchoraBatting, HitInTheLastFrameBeforeTheLimitStands)
     s.Idle(3);
     const int enter = s.Next();
     s.Press({DIK_RETURN}).Idle();
-    auto options = Options(MakeMarkerPictures(), s, [](int) { return true; });
+    auto options = Options(MarkerPictures(), s, [](int) { return true; });
     options.seed = seed;
     auto result = RunPitchora(options);
     ASSERT_EQ(swing - launch + 1, 28);
@@ -460,7 +460,7 @@ TEST(PitchoraBatting, HomeRunBallStopsOnceItHasLeftTheScreen)
     const int swing = s.Next() - 1;
     s.Idle(600);
     const int last = s.Next() - 1;
-    auto options = Options(MakeMarkerPictures(), s, [&](int f) { return f == swing + 1 || f == last; });
+    auto options = Options(MarkerPictures(), s, [&](int f) { return f == swing + 1 || f == last; });
     options.seed = SecondPitchHomeRunSeed();
     auto result = RunPitchora(options);
     ASSERT_EQ(MatchAt(result, swing).PlayPhase, PlayPhase::HomeRun);
@@ -485,7 +485,7 @@ TEST(PitchoraBatting, HomeRunBallStopsOnceItHasLeftTheScreen)
     }
 
     // An offset at the far end of its range stays where it is.
-    auto run = RunInKit(MakeMarkerPictures(true), 1, [] {
+    auto run = RunInKit(MarkerPictures(true), 1, [] {
         BaseballMatch m;
         m.PlayPhase = PlayPhase::HomeRun;
         m.BallOffsetX = INT32_MAX - 5;
@@ -513,7 +513,7 @@ TEST(PitchoraBatting, StrikesAndOutsCarryAsCounted)
     s.Idle();
     const int outEnter = s.Next();
     s.Press({DIK_RETURN}).Idle();
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s, [&](int f) {
+    auto result = RunPitchora(Options(MarkerPictures(), s, [&](int f) {
         return f == strikeEnters[2] || f == strikeEnters[2] + 1;
     }));
 
@@ -554,7 +554,7 @@ TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
     // pitch at square 4 (it swings in flight frame 26, 27 or 28 on a draw
     // of 0 or 1; square 4's draw 0 is a home run): it scores its batter
     // alone, not the player's runner.
-    const uint32_t seed = SeedForPitch(2, 0, 4, [](Draws& d) {
+    const uint32_t seed = SeedForPitch(2, 0, 4, [](RandomUpToModel& d) {
         const int r = d.UpTo(10);
         if (r != 3 && r != 4) return false;
         int type, square;
@@ -573,7 +573,7 @@ TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
     s.Press({DIK_A}).Idle().Press({DIK_5});   // type 0 at square 4
     const int launch = s.Next() - 1;
     s.Idle(30);
-    auto options = Options(MakeMarkerPictures(), s);
+    auto options = Options(MarkerPictures(), s);
     options.seed = seed;
     auto result = RunPitchora(options);
 
@@ -610,7 +610,7 @@ TEST(PitchoraBatting, PlayerPitchKeys)
     s.Idle(10);
     s.Press({DIK_A});                       // half+16: no type asked: nothing
     s.Idle(60);
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s, [&](int f) { return f >= half; }));
+    auto result = RunPitchora(Options(MarkerPictures(), s, [&](int f) { return f >= half; }));
 
     auto promptPixels = [&](int frame, int x0, int y0) {
         const auto& f = *result.Frame(frame);
@@ -666,7 +666,7 @@ TEST(PitchoraBatting, ReaimingInFlight)
     s.Press({DIK_F}).Idle().Press({DIK_4});
     const int launch = s.Next() - 1;
     s.Idle(8).Press({DIK_9}).Idle(50);
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s, [&](int f) { return f >= launch; }));
+    auto result = RunPitchora(Options(MarkerPictures(), s, [&](int f) { return f >= launch; }));
     (void)half;
 
     const int reaim = launch + 9;
@@ -692,7 +692,7 @@ TEST(PitchoraBatting, ComputerSwingAsksForANewType)
     s.Press({DIK_Z}).Idle().Press({DIK_2});
     const int launch = s.Next() - 1;
     s.Idle(60);
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s));
+    auto result = RunPitchora(Options(MarkerPictures(), s));
     int swungAt = -1;
     for (int n = 1; n <= 52; ++n) {
         BaseballMatch m = MatchAt(result, launch + n - 1);

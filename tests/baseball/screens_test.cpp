@@ -1,26 +1,14 @@
 // The program shell: start-up, screens, keys, Escape, pictures.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "pitchora_test_util.h"
+#include "test_pictures.h"
 
 using namespace pitchtest;
 
 namespace {
-
-int CountColor(const kitdriver::PresentedFrame& f, uint32_t color, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += f.At(x, y) == color;
-    return n;
-}
 
 // The opaque pixels of a picture file drawn at (0, 0): how many there are,
 // and how many of them a frame shows in the picture's colour.
@@ -29,32 +17,16 @@ struct Shown {
 };
 Shown PictureShown(const kitdriver::PresentedFrame& f, const std::string& path)
 {
+    const support::Picture picture = support::LoadPicture(path);
+    EXPECT_FALSE(picture.pixels.empty()) << path;
     Shown result;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    EXPECT_NE(loaded, nullptr) << path;
-    if (!loaded) return result;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    EXPECT_NE(argb, nullptr) << path;
-    if (!argb) return result;
-    for (int y = 0; y < std::min(argb->h, f.height); ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                                size_t(y) * argb->pitch);
-        for (int x = 0; x < std::min(argb->w, f.width); ++x) {
-            if (row[x] >> 24 != 0xFF) continue;
+    for (int y = 0; y < std::min(picture.height, f.height); ++y)
+        for (int x = 0; x < std::min(picture.width, f.width); ++x) {
+            if (picture.At(x, y) >> 24 != 0xFF) continue;
             ++result.opaque;
-            result.shown += f.At(x, y) == (row[x] & 0xFFFFFF);
+            result.shown += f.At(x, y) == (picture.At(x, y) & 0xFFFFFF);
         }
-    }
-    SDL_FreeSurface(argb);
     return result;
-}
-
-bool AllBlack(const kitdriver::PresentedFrame& f)
-{
-    for (uint32_t p : f.pixels)
-        if (p != 0) return false;
-    return true;
 }
 
 TEST(PitchoraScreens, TitleDifficultyAndPlayFollowOnKeys)
@@ -67,7 +39,7 @@ TEST(PitchoraScreens, TitleDifficultyAndPlayFollowOnKeys)
         SCOPED_TRACE(c.key);
         Script s;
         s.Idle().Press({DIK_RETURN}).Idle().Press({c.key}).Idle();
-        auto result = RunPitchora(Options(MakeMarkerPictures(), s, [](int) { return true; }));
+        auto result = RunPitchora(Options(MarkerPictures(), s, [](int) { return true; }));
         EXPECT_EQ(result.exitCode, 0);
         ASSERT_EQ(result.presented.size(), 5u);  // closing the window still shows the last frame
 
@@ -89,9 +61,9 @@ TEST(PitchoraScreens, TitleDifficultyAndPlayFollowOnKeys)
         EXPECT_EQ(f.At(500, 20), PlayerBatsColor);
         EXPECT_EQ(f.At(575, 275), RedBatterColor);
         EXPECT_EQ(f.At(305, 655), ZoneColor);
-        EXPECT_GT(CountColor(f, 0, 0, 100, 120, 118), 20);
-        EXPECT_GT(CountColor(f, 0, 0, 150, 120, 168), 20);
-        EXPECT_EQ(CountColor(f, 0, 0, 119, 200, 149), 0);
+        EXPECT_GT(support::Count(f, 0, 0, 100, 120, 118), 20);
+        EXPECT_GT(support::Count(f, 0, 0, 150, 120, 168), 20);
+        EXPECT_EQ(support::Count(f, 0, 0, 119, 200, 149), 0);
     }
 }
 
@@ -100,7 +72,7 @@ TEST(PitchoraScreens, KeysReachingOneInTheSameFrame)
     // Enter and X together on the title: all three screens in frame 0.
     Script s1;
     s1.Press({DIK_RETURN, DIK_X}).Idle();
-    auto r1 = RunPitchora(Options(MakeMarkerPictures(), s1, [](int) { return true; }));
+    auto r1 = RunPitchora(Options(MarkerPictures(), s1, [](int) { return true; }));
     EXPECT_EQ(MatchAt(r1, 0).BaseballScreen, BaseballScreen::Play);
     EXPECT_EQ(MatchAt(r1, 0).Difficulty, 1);
     EXPECT_EQ(r1.Frame(0)->At(500, 20), PlayerBatsColor);
@@ -108,7 +80,7 @@ TEST(PitchoraScreens, KeysReachingOneInTheSameFrame)
     // Z and C together on the difficulty screen: Z is tested first.
     Script s2;
     s2.Press({DIK_RETURN}).Press({DIK_Z, DIK_C}).Idle();
-    auto r2 = RunPitchora(Options(MakeMarkerPictures(), s2));
+    auto r2 = RunPitchora(Options(MarkerPictures(), s2));
     EXPECT_EQ(MatchAt(r2, 1).Difficulty, 0);
 }
 
@@ -117,7 +89,7 @@ TEST(PitchoraScreens, HeldKeyNeedsAFreshPress)
     // Z held from the title through Enter: no difficulty until pressed again.
     Script s;
     s.Press({DIK_Z}).Hold({DIK_Z, DIK_RETURN}, 1).Hold({DIK_Z}, 3).Idle().Press({DIK_Z}).Idle();
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s));
+    auto result = RunPitchora(Options(MarkerPictures(), s));
     for (int frame = 1; frame <= 5; ++frame)
         EXPECT_EQ(MatchAt(result, frame).BaseballScreen, BaseballScreen::Difficulty) << frame;
     EXPECT_EQ(MatchAt(result, 6).BaseballScreen, BaseballScreen::Play);
@@ -155,7 +127,7 @@ TEST(PitchoraScreens, EscapeEndsWithoutDrawingThatFrame)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        auto result = RunPitchora(Options(MakeMarkerPictures(), c.script));
+        auto result = RunPitchora(Options(MarkerPictures(), c.script));
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.framesStarted, c.escapeFrame + 1);
         ASSERT_EQ(result.presented.empty() ? -1 : result.presented.back().frame, c.escapeFrame - 1);
@@ -168,10 +140,10 @@ TEST(PitchoraScreens, MissingPicturesLeaveBlackScreensAndThePlayGoesOn)
     s.Idle().Press({DIK_RETURN}).Press({DIK_X}).Press({DIK_SPACE}).Idle(100).Press({DIK_RETURN})
         .Idle();
     const int strikeEnter = 104;
-    auto result = RunPitchora(Options(MakeEmptyFolder(), s, [](int f) { return f < 2; }));
+    auto result = RunPitchora(Options(EmptyFolder(), s, [](int f) { return f < 2; }));
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(AllBlack(*result.Frame(0)));  // the title picture is missing
-    EXPECT_TRUE(AllBlack(*result.Frame(1)));
+    EXPECT_EQ(support::Lit(*result.Frame(0)), 0);  // the title picture is missing
+    EXPECT_EQ(support::Lit(*result.Frame(1)), 0);
     BaseballMatch m = MatchAt(result, 2);
     EXPECT_EQ(m.BaseballScreen, BaseballScreen::Play);
     for (int handle : m.BallSheetHandles) EXPECT_EQ(handle, -1);
@@ -190,7 +162,7 @@ TEST(PitchoraScreens, RealPicturesKeepTheScoresReadable)
     const int playerBats = s.Next() - 1;
     const int strikeFrame = 2 + 91;  // the latest limit frame at difficulty 0
     s.Idle(strikeFrame - playerBats);
-    const std::string folder = RealPicturesFolder();
+    const std::string folder = RealPictures();
     auto result = RunPitchora(Options(folder, s, [](int) { return true; }));
     EXPECT_EQ(result.exitCode, 0);
     const kitdriver::PresentedFrame& f = *result.Frame(playerBats);

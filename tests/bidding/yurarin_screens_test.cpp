@@ -12,40 +12,38 @@ namespace {
 
 using kitdriver::RunResult;
 
-// What a frame draws over the white fill, after the game's own start-up,
-// and what it reports back (the frame's probe).
-std::function<void(int frame)> g_draw;
+using support::Join;
+
+// What a frame reports back (its probe): `draw` may leave a text here.
 std::string g_report;
 
-int DirectMain(void*, void*, char*, int)
+// Runs `frames` frames in `dir`, after the game's own start-up: each one
+// fills the screen white and calls `draw`.
+RunResult RunDrawing(const std::string& dir, int frames, const std::function<void(int)>& draw)
 {
-    Yurarin = BiddingGlobals{};
-    if (InitBiddingGame() != 0) return -1;
-    for (int frame = 0; PumpWindowMessages() == 0; ++frame) {
-        ClearDrawTarget();
+    support::FrameLoop loop;
+    loop.start = [] {
+        Yurarin = BiddingGlobals{};
+        return InitBiddingGame() == 0;
+    };
+    loop.frame = [&draw](int frame) {
         DrawRectangle(0, 0, 640, 480, ComposeColor(255, 255, 255), 1);
         g_report.clear();
-        g_draw(frame);
-        PresentScreen();
-    }
-    ShutdownKit();
-    return 0;
+        draw(frame);
+        return g_report;
+    };
+    kitdriver::RunOptions options;
+    options.input.resize(size_t(frames));
+    options.workDir = dir;
+    return support::RunFrames(loop, options);
 }
 
 // Runs `frames` frames of `draw` with the stand-in pictures; returns what
 // each drew, and in `reports` what each reported.
-std::vector<std::vector<std::string>> DrawFrames(int frames, std::function<void(int)> draw,
-                                                 const std::vector<kitdriver::FrameInput>& input = {},
+std::vector<std::vector<std::string>> DrawFrames(int frames, const std::function<void(int)>& draw,
                                                  std::vector<std::string>* reports = nullptr)
 {
-    static const yt::Fixture fixture = yt::MakeFixture();
-    g_draw = std::move(draw);
-    kitdriver::RunOptions options;
-    options.input = input;
-    options.input.resize(size_t(frames));
-    options.workDir = fixture.dir;
-    options.probe = [](int) { return g_report; };
-    RunResult r = kitdriver::Run(DirectMain, options);
+    RunResult r = RunDrawing(yt::StandIns(), frames, draw);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::vector<std::string>> out;
@@ -58,13 +56,6 @@ std::vector<std::vector<std::string>> DrawFrames(int frames, std::function<void(
     EXPECT_EQ(int(out.size()), frames);
     out.resize(size_t(frames));
     return out;
-}
-
-std::string Join(const std::vector<std::string>& items)
-{
-    std::string s;
-    for (const auto& i : items) s += i + " ";
-    return s;
 }
 
 // ---------------------------------------------------------------- marble rows
@@ -97,8 +88,7 @@ TEST(YurarinMarbleRows, WorkedRows)
     std::vector<std::string> results;
     auto drawn = DrawFrames(
         int(cases.size()),
-        [&](int f) { g_report = std::to_string(DrawMarbleRows(cases[size_t(f)].n, 100)); }, {},
-        &results);
+        [&](int f) { g_report = std::to_string(DrawMarbleRows(cases[size_t(f)].n, 100)); }, &results);
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(Join(drawn[i]), Join(cases[i].items)) << "n = " << cases[i].n;
         EXPECT_EQ(results[i], "0") << "n = " << cases[i].n;
@@ -372,7 +362,6 @@ TEST(YurarinDrawing, EachPictureIsDrawnWithItsTransparencyFlag)
 {
     // Every stand-in ends in a black column: it shows right of the picture's
     // colour after an opaque draw and is left out of a transparent one.
-    static const yt::Fixture fixture = yt::MakeFixture(true);
     auto cursor = [](int x, int y) { Yurarin.MouseX = x, Yurarin.MouseY = y; };
     BiddingMatch& m = Yurarin.Match;
     const std::vector<std::function<void()>> screens = {
@@ -406,11 +395,7 @@ TEST(YurarinDrawing, EachPictureIsDrawnWithItsTransparencyFlag)
         [&] { RunHelpPage(2); },
         [&] { DrawFormattedText(112, 32, 0, "START"); },   // the text alone, for comparing
     };
-    g_draw = [&](int f) { screens[size_t(f)](); };
-    kitdriver::RunOptions options;
-    options.input.resize(screens.size());
-    options.workDir = fixture.dir;
-    RunResult r = kitdriver::Run(DirectMain, options);
+    RunResult r = RunDrawing(yt::StandIns(true), int(screens.size()), [&](int f) { screens[size_t(f)](); });
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.presented.size(), screens.size());
 
