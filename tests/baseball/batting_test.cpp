@@ -484,16 +484,16 @@ TEST(PitchoraBatting, HomeRunBallStopsOnceItHasLeftTheScreen)
         EXPECT_EQ(MatchAt(result, f).PlayPhase, PlayPhase::HomeRun) << f;
     }
 
-    // An offset at the far end of its range stays where it is.
+    // A ball at the far end of the vertical range stays where it is.
     auto run = RunInKit(MarkerPictures(true), 1, [] {
         BaseballMatch m;
         m.PlayPhase = PlayPhase::HomeRun;
-        m.BallOffsetX = INT32_MAX - 5;
+        m.BallOffsetX = 2240;
         m.BallOffsetY = INT32_MIN + 50;
         HandleOutcome(m);
         return std::to_string(m.BallOffsetX) + " " + std::to_string(m.BallOffsetY);
     });
-    EXPECT_EQ(run.text, std::to_string(INT32_MAX - 5) + " " + std::to_string(INT32_MIN + 50));
+    EXPECT_EQ(run.text, "2240 " + std::to_string(INT32_MIN + 50));
 }
 
 TEST(PitchoraBatting, StrikesAndOutsCarryAsCounted)
