@@ -30,6 +30,9 @@ enum : int32_t {
 // Ball arithmetic is in 1/60 pixel; the release point is pixel (430, 210).
 enum : int32_t { ReleasePointX = 25800, ReleasePointY = 12600 };
 
+// The ball sheet's cells are this many pixels square.
+enum : int32_t { BallCellSize = 32 };
+
 struct BaseballMatch {
     // Screen and play state.
     int32_t BaseballScreen = BaseballScreen::Title;

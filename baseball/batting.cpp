@@ -186,17 +186,23 @@ static void RunOutcomeScreen(BaseballMatch& match)
         match.BallInFlight = 0;
         if (enter) PrepareNextPitch(match, false);
         break;
-    case PlayPhase::HomeRun:
+    case PlayPhase::HomeRun: {
         // The ball sails away over the screen until Enter.
+        const int32_t ballY = (match.BallOffsetY + 21016) / 60;
         DrawImageAt(0, 0, match.HomeRunImage, 1);
-        DrawImageAt((match.BallOffsetX + 27016) / 60, (match.BallOffsetY + 21016) / 60,
-                    match.BallSheetHandles[0], 1);
+        DrawImageAt((match.BallOffsetX + 27016) / 60, ballY, match.BallSheetHandles[0], 1);
         DrawImageAt(280, 202, match.HomeRunCaptionImage, 1);
-        match.BallOffsetX += 10;
-        match.BallOffsetY -= 100;
+        // It only climbs, so once it is wholly above the screen it stays
+        // there: the offsets stop, and cannot overflow however long the
+        // screen is left open.
+        if (ballY + BallCellSize > 0) {
+            match.BallOffsetX += 10;
+            match.BallOffsetY -= 100;
+        }
         match.BallInFlight = 0;
         if (enter) PrepareNextPitch(match, false);
         break;
+    }
     case PlayPhase::Out:
         DrawImageAt(0, 0, match.OutImage, 1);
         match.BallInFlight = 0;

@@ -97,7 +97,8 @@ static void RunScreenStep(BaseballMatch& match)
 
 static void LoadPictures(BaseballMatch& match)
 {
-    LoadImageSheet("画像/ball.png", 16, 4, 4, 32, 32, match.BallSheetHandles, 0);
+    LoadImageSheet("画像/ball.png", 16, 4, 4, BallCellSize, BallCellSize,
+                   match.BallSheetHandles, 0);
     match.BatterImages[0] = LoadImageFile("画像/バッター赤左打ち.png", 0);
     match.BatterImages[1] = LoadImageFile("画像/バッター青左打ち.png", 0);
     match.StrikeZoneImage = LoadImageFile("画像/ストライクゾーン.png", 0);

@@ -261,8 +261,9 @@ BENCHMARK(BM_StartupToFirstFrame)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    char pattern[] = "/tmp/kitbench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/kitbench-XXXXXX";
+    if (!mkdtemp(pattern.data())) return 1;
     g_dir = pattern;
     for (const char* set : {"art", "photo", "game"}) std::filesystem::create_directory(g_dir + "/" + set);
     ListGamePictures(g_dir + "/game");

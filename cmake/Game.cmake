@@ -6,8 +6,7 @@ function(add_game target folder)
   cmake_parse_arguments(G "" "" "SOURCES" ${ARGN})
   add_library(${target}_game STATIC ${G_SOURCES})
   target_include_directories(${target}_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  # Game texts are held as code page 932 bytes.
-  target_compile_options(${target}_game PRIVATE -fexec-charset=CP932)
+  cp932_text(TARGETS ${target}_game)
   target_link_libraries(${target}_game PUBLIC kit keyhold)
 
   add_executable(${target} $<TARGET_OBJECTS:kit_entry>)

@@ -1,6 +1,7 @@
 // Swings, outcomes, runners, counts and the change of sides.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 #include "pitchora_test_util.h"
@@ -224,7 +225,7 @@ TEST(PitchoraSwing, EveryDrawOfEverySquare)
         const HitBox& box = SwingBox[k];
         const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
         const int swings = 400;
-        auto run = RunInKit(MakeEmptyFolder(), 100 + k, [=] {
+        auto run = RunInKit(EmptyFolder(), 100 + k, [=] {
             std::string seen;
             for (int i = 0; i < swings; ++i) {
                 BaseballMatch m = BallAt(x, y);
@@ -235,7 +236,7 @@ TEST(PitchoraSwing, EveryDrawOfEverySquare)
             }
             return seen;
         });
-        Draws draws(100 + k);
+        RandomUpToModel draws(100 + k);
         std::string expected;
         std::set<int> drawn;
         for (int i = 0; i < swings; ++i) {
@@ -268,7 +269,7 @@ TEST(PitchoraSwing, SeveralKeysInOneFrame)
     const int rounds = 40;
     for (const KeysCase& c : cases) {
         SCOPED_TRACE(c.squares.back());
-        auto run = RunInKit(MakeEmptyFolder(), 3, [&c] {
+        auto run = RunInKit(EmptyFolder(), 3, [&c] {
             std::string seen;
             for (int i = 0; i < rounds; ++i) {
                 BaseballMatch m = BallAt(450, 480);
@@ -280,7 +281,7 @@ TEST(PitchoraSwing, SeveralKeysInOneFrame)
             }
             return seen;
         });
-        Draws draws(3);
+        RandomUpToModel draws(3);
         std::string expected;
         for (int i = 0; i < rounds; ++i) {
             int phase = PlayPhase::ComputerPitches;
@@ -314,7 +315,7 @@ TEST(PitchoraSwing, ComputerSwingsOnlyInsideTheTargetBox)
     };
     for (const SwingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.square << " (" << c.x << ", " << c.y << ")");
-        auto run = RunInKit(MakeEmptyFolder(), 7, [c] {
+        auto run = RunInKit(EmptyFolder(), 7, [c] {
             std::string seen;
             for (int i = 0; i < 40; ++i) {
                 BaseballMatch m = BallAt(c.x, c.y);
@@ -327,7 +328,7 @@ TEST(PitchoraSwing, ComputerSwingsOnlyInsideTheTargetBox)
             }
             return seen;
         });
-        Draws draws(7);
+        RandomUpToModel draws(7);
         std::string expected;
         for (int i = 0; i < 40; ++i) {
             const bool swing = draws.UpTo(3) < 2 && c.inside;
@@ -351,17 +352,17 @@ TEST(PitchoraBatting, DigitsAreReadOnlyWhileThePitchFlies)
     s.Idle(flight(29) - s.Next());
     s.Press({DIK_5});               // the limit frame: not judged
     s.Idle(2);
-    auto options = Options(MakeMarkerPictures(true), s);
+    auto options = Options(MarkerPictures(true), s);
     options.seed = seed;
     auto result = RunPitchora(options);
     ASSERT_EQ(MatchAt(result, launch).PitchType, 0);
     ASSERT_EQ(MatchAt(result, launch).TargetSquare, 4);
 
-    Draws draws(seed);
+    RandomUpToModel draws(seed);
     int type, square;
     DrawPitch(draws, 2, &type, &square);
     const long pitchDraws = draws.Count();
-    // Draws made in the run since its first frame.
+    // RandomUpToModel made in the run since its first frame.
     auto calls = [&](int frame) {
         return result.Frame(frame)->randomUpToCalls - result.Frame(0)->randomUpToCalls;
     };
@@ -379,29 +380,39 @@ TEST(PitchoraBatting, DigitsAreReadOnlyWhileThePitchFlies)
     EXPECT_EQ(limit.OutcomePending, 0);
 }
 
-TEST(PitchoraBatting, HitInTheLastFrameBeforeTheLimitStands)
+// A seed whose first pitch at difficulty 2 ends as a strike and whose second
+// is type 0 at square 4, hit with key 5 for a home run (square 4's draw 0).
+uint32_t SecondPitchHomeRunSeed()
 {
-    // A first pitch that ends as a strike, then type 0 at square 4 hit with
-    // key 5 in flight frame 28 for a home run (square 4's draw 0).
-    const int difficulty = 2;
-    const uint32_t seed = [&] {
-        for (uint32_t from = 1;; ++from) {
-            Draws draws(from);
-            int t, q;
-            DrawPitch(draws, difficulty, &t, &q);
-            DrawPitch(draws, difficulty, &t, &q);
-            if (t == 0 && q == 4 && draws.UpTo(10) == 0) return from;
-        }
-    }();
-    Script s;
+    for (uint32_t seed = 1;; ++seed) {
+        RandomUpToModel draws(seed);
+        int t, q;
+        DrawPitch(draws, 2, &t, &q);
+        DrawPitch(draws, 2, &t, &q);
+        if (t == 0 && q == 4 && draws.UpTo(10) == 0) return seed;
+    }
+}
+
+// The script to that home run: the first pitch left alone, the second hit
+// in its flight frame 28. Returns the frame of the second pitch's launch.
+int ToSecondPitchHomeRun(Script& s)
+{
     s.Press({DIK_RETURN}).Press({DIK_C}).Press({DIK_SPACE}).Idle(95).Press({DIK_RETURN}).Idle();
     const int launch = s.Next();
     s.Press({DIK_SPACE}).Idle(26).Press({DIK_5});
+    return launch;
+}
+
+TEST(PitchoraBatting, HitInTheLastFrameBeforeTheLimitStands)
+{
+    const uint32_t seed = SecondPitchHomeRunSeed();
+    Script s;
+    const int launch = ToSecondPitchHomeRun(s);
     const int swing = s.Next() - 1;
     s.Idle(3);
     const int enter = s.Next();
     s.Press({DIK_RETURN}).Idle();
-    auto options = Options(MakeMarkerPictures(), s, [](int) { return true; });
+    auto options = Options(MarkerPictures(), s, [](int) { return true; });
     options.seed = seed;
     auto result = RunPitchora(options);
     ASSERT_EQ(swing - launch + 1, 28);
@@ -439,6 +450,52 @@ TEST(PitchoraBatting, HitInTheLastFrameBeforeTheLimitStands)
     EXPECT_EQ(next.PlayerScore, 1);
 }
 
+TEST(PitchoraBatting, HomeRunBallStopsOnceItHasLeftTheScreen)
+{
+    // The home-run screen left open: the ball climbs off the top of the
+    // screen, and from then on neither the picture nor the ball's offsets
+    // change.
+    Script s;
+    ToSecondPitchHomeRun(s);
+    const int swing = s.Next() - 1;
+    s.Idle(600);
+    const int last = s.Next() - 1;
+    auto options = Options(MarkerPictures(), s, [&](int f) { return f == swing + 1 || f == last; });
+    options.seed = SecondPitchHomeRunSeed();
+    auto result = RunPitchora(options);
+    ASSERT_EQ(MatchAt(result, swing).PlayPhase, PlayPhase::HomeRun);
+    EXPECT_FALSE(FindBall(*result.Frame(swing + 1)) == Point{});
+    EXPECT_EQ(FindBall(*result.Frame(last)), Point{});
+
+    // The frame before the first one that looks like its predecessor is
+    // the first without the ball.
+    int gone = -1;
+    for (int f = swing + 2; f <= last && gone < 0; ++f)
+        if (result.Frame(f)->hash == result.Frame(f - 1)->hash) gone = f - 1;
+    ASSERT_GT(gone, swing + 300) << "the ball climbs 100/60 pixel a frame from row 653";
+    ASSERT_LT(gone, last - 100);
+    for (int f = swing + 2; f < gone; ++f)
+        EXPECT_EQ(MatchAt(result, f).BallOffsetY, MatchAt(result, f - 1).BallOffsetY - 100) << f;
+    const BaseballMatch stopped = MatchAt(result, gone);
+    for (int f = gone; f <= last; ++f) {
+        EXPECT_EQ(result.Frame(f)->hash, result.Frame(gone)->hash) << f;
+        EXPECT_EQ(MatchAt(result, f).BallOffsetY, stopped.BallOffsetY) << f;
+        EXPECT_EQ(MatchAt(result, f).BallOffsetX, stopped.BallOffsetX) << f;
+        EXPECT_EQ(MatchAt(result, f).PlayPhase, PlayPhase::HomeRun) << f;
+    }
+
+    // A ball at the far end of the vertical range stays where it is.
+    auto run = RunInKit(MarkerPictures(true), 1, [] {
+        BaseballMatch m;
+        m.PlayPhase = PlayPhase::HomeRun;
+        m.BallOffsetX = 2240;
+        m.BallOffsetY = INT32_MIN + 50;
+        HandleOutcome(m);
+        return std::to_string(m.BallOffsetX) + " " + std::to_string(m.BallOffsetY);
+    });
+    EXPECT_EQ(run.text, "2240 " + std::to_string(INT32_MIN + 50));
+}
+
 TEST(PitchoraBatting, StrikesAndOutsCarryAsCounted)
 {
     Script s;
@@ -456,7 +513,7 @@ TEST(PitchoraBatting, StrikesAndOutsCarryAsCounted)
     s.Idle();
     const int outEnter = s.Next();
     s.Press({DIK_RETURN}).Idle();
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s, [&](int f) {
+    auto result = RunPitchora(Options(MarkerPictures(), s, [&](int f) {
         return f == strikeEnters[2] || f == strikeEnters[2] + 1;
     }));
 
@@ -492,10 +549,19 @@ int ToComputerBatting(Script& s)
 
 TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
 {
-    // The player singles (square 4's draws 3 and 4) and is then stranded.
-    const uint32_t seed = SeedForPitch(2, 0, 4, [](Draws& d) {
+    // The player singles (square 4's draws 3 and 4) and is then stranded on
+    // first. The computer comes to bat and hits a home run off a straight
+    // pitch at square 4 (it swings in flight frame 26, 27 or 28 on a draw
+    // of 0 or 1; square 4's draw 0 is a home run): it scores its batter
+    // alone, not the player's runner.
+    const uint32_t seed = SeedForPitch(2, 0, 4, [](RandomUpToModel& d) {
         const int r = d.UpTo(10);
-        return r == 3 || r == 4;
+        if (r != 3 && r != 4) return false;
+        int type, square;
+        for (int pitch = 0; pitch < 9; ++pitch) DrawPitch(d, 2, &type, &square);
+        for (int n = 1; n <= 28; ++n)
+            if (d.UpTo(3) < 2 && n >= 26) return d.UpTo(10) == 0;
+        return false;
     });
     Script s;
     s.Press({DIK_RETURN}).Press({DIK_C}).Press({DIK_SPACE}).Idle(26).Press({DIK_5});
@@ -504,7 +570,10 @@ TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
     StrikeOutPlayer(s, 3);
     const int change = s.Next();
     s.Press({DIK_RETURN}).Idle(2);
-    auto options = Options(MakeMarkerPictures(), s);
+    s.Press({DIK_A}).Idle().Press({DIK_5});   // type 0 at square 4
+    const int launch = s.Next() - 1;
+    s.Idle(30);
+    auto options = Options(MarkerPictures(), s);
     options.seed = seed;
     auto result = RunPitchora(options);
 
@@ -517,8 +586,16 @@ TEST(PitchoraBatting, RunnersLeftOnDoNotScoreForTheOtherSide)
     EXPECT_EQ(after.HalfInning, 1);
     EXPECT_EQ(after.PlayPhase, PlayPhase::PlayerPitches);
     for (int b = 0; b < 3; ++b) EXPECT_EQ(after.Runners[b], 0) << b;
-    EXPECT_EQ(after.PlayerScore, 0);
-    EXPECT_EQ(after.ComputerScore, 0);
+
+    int hit = -1;
+    for (int f = launch; f < s.Next() && hit < 0; ++f)
+        if (MatchAt(result, f).PlayPhase == PlayPhase::HomeRun) hit = f;
+    ASSERT_GE(hit, launch + 25) << "the computer's home run";
+    const BaseballMatch homeRun = MatchAt(result, hit);
+    EXPECT_EQ(homeRun.BattingSide, 1);
+    EXPECT_EQ(homeRun.ComputerScore, 1);
+    EXPECT_EQ(homeRun.PlayerScore, 0);
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(homeRun.Runners[b], 0) << b;
 }
 
 TEST(PitchoraBatting, PlayerPitchKeys)
@@ -533,7 +610,7 @@ TEST(PitchoraBatting, PlayerPitchKeys)
     s.Idle(10);
     s.Press({DIK_A});                       // half+16: no type asked: nothing
     s.Idle(60);
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s, [&](int f) { return f >= half; }));
+    auto result = RunPitchora(Options(MarkerPictures(), s, [&](int f) { return f >= half; }));
 
     auto promptPixels = [&](int frame, int x0, int y0) {
         const auto& f = *result.Frame(frame);
@@ -589,7 +666,7 @@ TEST(PitchoraBatting, ReaimingInFlight)
     s.Press({DIK_F}).Idle().Press({DIK_4});
     const int launch = s.Next() - 1;
     s.Idle(8).Press({DIK_9}).Idle(50);
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s, [&](int f) { return f >= launch; }));
+    auto result = RunPitchora(Options(MarkerPictures(), s, [&](int f) { return f >= launch; }));
     (void)half;
 
     const int reaim = launch + 9;
@@ -615,7 +692,7 @@ TEST(PitchoraBatting, ComputerSwingAsksForANewType)
     s.Press({DIK_Z}).Idle().Press({DIK_2});
     const int launch = s.Next() - 1;
     s.Idle(60);
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s));
+    auto result = RunPitchora(Options(MarkerPictures(), s));
     int swungAt = -1;
     for (int n = 1; n <= 52; ++n) {
         BaseballMatch m = MatchAt(result, launch + n - 1);

@@ -10,8 +10,6 @@ using namespace pitchtest;
 
 namespace {
 
-const int LimitFrame[8] = {29, 46, 51, 51, 52, 56, 56, 91};
-
 // Title, difficulty key, then Space: flight frame n is frame n + 1.
 Script ComputerPitch(int difficultyKey, int flightFrames)
 {
@@ -33,7 +31,7 @@ TEST(PitchoraFlight, StraightPitchAtTheMiddleSquare)
 {
     const uint32_t seed = SeedForPitch(2, 0, 4);
     Script s = ComputerPitch(DIK_C, 32);
-    auto options = Options(MakeMarkerPictures(), s, [](int f) { return f >= 2; });
+    auto options = Options(MarkerPictures(), s, [](int f) { return f >= 2; });
     options.seed = seed;
     auto result = RunPitchora(options);
 
@@ -64,7 +62,7 @@ TEST(PitchoraFlight, ComputerPitchesEndAsStrikesAtTheirLimitFrame)
     for (int type = 0; type < 8; ++type) {
         SCOPED_TRACE(type);
         const uint32_t seed = SeedForPitch(2, type, 4);
-        auto options = Options(MakeMarkerPictures(true), ComputerPitch(DIK_C, 95));
+        auto options = Options(MarkerPictures(true), ComputerPitch(DIK_C, 95));
         options.seed = seed;
         auto result = RunPitchora(options);
         ASSERT_EQ(MatchAt(result, 2).PitchType, type);
@@ -86,7 +84,7 @@ TEST(PitchoraFlight, BreakingPitchesSwitchStepAtTheirBreakRow)
     // Type 1 at square 0: first step for 18 frames, the second from flight
     // frame 19, which begins at row 303.
     {
-        auto options = Options(MakeMarkerPictures(true), ComputerPitch(DIK_X, 24),
+        auto options = Options(MarkerPictures(true), ComputerPitch(DIK_X, 24),
                                [](int f) { return f >= 2; });
         options.seed = SeedForPitch(1, 1, 0);
         auto result = RunPitchora(options);
@@ -100,7 +98,7 @@ TEST(PitchoraFlight, BreakingPitchesSwitchStepAtTheirBreakRow)
     }
     // Type 7 at square 6 breaks in flight frame 61, at row 450.
     {
-        auto options = Options(MakeMarkerPictures(true), ComputerPitch(DIK_Z, 64),
+        auto options = Options(MarkerPictures(true), ComputerPitch(DIK_Z, 64),
                                [](int f) { return f >= 60; });
         options.seed = SeedForPitch(0, 7, 6);
         auto result = RunPitchora(options);
@@ -138,7 +136,7 @@ TEST(PitchoraFlight, TheRowThatDecidesTheBreakAndTheDrawing)
         {7, 0, 12600 + 50, -90, 160, 210},
         {0, 0, 12600 + 50, -50, 520, 211},
     };
-    const std::string folder = MakeMarkerPictures(true);
+    const std::string folder = MarkerPictures(true);
     for (const StepCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " square " << c.square << " y "
                                         << c.positionY);

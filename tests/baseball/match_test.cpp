@@ -27,8 +27,6 @@ void ExpectFreshPlayFields(const BaseballMatch& m)
     EXPECT_EQ(m.OutcomePending, 0);
 }
 
-const int LimitFrame[8] = {29, 46, 51, 51, 52, 56, 56, 91};
-
 // A square the computer never swings at for this pitch type, or -1.
 int NeverSquare(int type)
 {
@@ -39,7 +37,7 @@ int NeverSquare(int type)
 // swing: type 3 chosen with F in the first; later ones keep the type of the
 // computer's last pitch, since both sides share the one field. False when
 // one of them has no square the computer leaves alone.
-bool PlanScorelessMatch(Draws& draws, int difficulty, int types[3])
+bool PlanScorelessMatch(RandomUpToModel& draws, int difficulty, int types[3])
 {
     int lastType = 3;
     for (int half = 0; half < 6; ++half) {
@@ -87,7 +85,7 @@ TEST(PitchoraMatch, SixHalfInningsThenTheResultAndANewMatch)
     int types[2][3];
     uint32_t seed = 1;
     for (;; ++seed) {
-        Draws draws(seed);
+        RandomUpToModel draws(seed);
         if (PlanScorelessMatch(draws, 0, types[0]) && PlanScorelessMatch(draws, 2, types[1])) break;
     }
     Script s;
@@ -97,7 +95,7 @@ TEST(PitchoraMatch, SixHalfInningsThenTheResultAndANewMatch)
     s.Press({DIK_F1}).Idle();
     const std::vector<int> second = PlayScorelessMatch(s, DIK_C, types[1]);
     s.Idle(2);
-    auto options = Options(MakeMarkerPictures(), s, [&](int f) {
+    auto options = Options(MarkerPictures(), s, [&](int f) {
         for (const auto* changes : {&first, &second})
             for (int c : *changes)
                 if (f == c || f == c - 1 || f == c + 1) return true;
@@ -167,7 +165,7 @@ TEST(PitchoraMatch, EndScreenShowsTheResult)
     const EndCase cases[] = {
         {3, 2, VictoryColor}, {2, 2, TieColor}, {0, 0, TieColor}, {1, 4, DefeatColor},
     };
-    const std::string folder = MakeMarkerPictures();
+    const std::string folder = MarkerPictures();
     for (const EndCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.player << " : " << c.computer);
         auto run = RunInKit(folder, 1, [c] {

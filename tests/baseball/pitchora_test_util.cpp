@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <atomic>
-#include <cstring>
 #include <filesystem>
-#include <unistd.h>
+
+#include "test_pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -18,17 +14,6 @@ const char* const BallSheetPath = "\x89\xe6\x91\x9c/ball.png";
 
 namespace {
 
-std::string FreshFolder(const char* stem)
-{
-    static std::atomic<int> counter{0};
-    fs::path dir = fs::path(::testing::TempDir()) /
-                   (std::string(stem) + "-" + std::to_string(getpid()) + "-" +
-                    std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
 struct Rect {
     int x, y, w, h;
 };
@@ -36,13 +21,11 @@ struct Rect {
 // A w x h picture, transparent except `patch` filled with `color` (opaque).
 void SavePicture(const fs::path& path, int w, int h, Rect patch, uint32_t color)
 {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, 0x00000000);
-    SDL_Rect r{patch.x, patch.y, patch.w, patch.h};
-    SDL_FillRect(s, &r, 0xFF000000u | color);
-    EXPECT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << path;
-    SDL_FreeSurface(s);
+    const bool ok = support::SavePng(path.string(), w, h, [&](int x, int y) {
+        const bool in = x >= patch.x && x < patch.x + patch.w && y >= patch.y && y < patch.y + patch.h;
+        return in ? 0xFF000000u | color : 0u;
+    }, true);
+    EXPECT_TRUE(ok) << path;
 }
 
 void SaveScreen(const fs::path& path, uint32_t color)
@@ -54,48 +37,26 @@ void SaveScreen(const fs::path& path, uint32_t color)
 // whatever was drawn before it shows.
 void SaveEndScreen(const fs::path& path, uint32_t color)
 {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 960, 704, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, 0xFF000000u | color);
-    SDL_Rect hole{EndHoleX - 5, EndHoleY - 5, 10, 10};
-    SDL_FillRect(s, &hole, 0);
-    EXPECT_EQ(IMG_SavePNG(s, path.string().c_str()), 0);
-    SDL_FreeSurface(s);
+    const bool ok = support::SavePng(path.string(), 960, 704, [&](int x, int y) {
+        const bool hole = x >= EndHoleX - 5 && x < EndHoleX + 5 && y >= EndHoleY - 5 && y < EndHoleY + 5;
+        return hole ? 0u : 0xFF000000u | color;
+    }, true);
+    EXPECT_TRUE(ok) << path;
 }
 
+// The ball sheet: cell 0 in the ball's colour, the other cells in another.
 void SaveBallSheet(const fs::path& path)
 {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, 0xFF000000u | OtherCellColor);
-    SDL_Rect cell0{0, 0, 32, 32};
-    SDL_FillRect(s, &cell0, 0xFF000000u | BallColor);
-    EXPECT_EQ(IMG_SavePNG(s, path.string().c_str()), 0);
-    SDL_FreeSurface(s);
+    const bool ok = support::SavePng(path.string(), 128, 128, [](int x, int y) {
+        return 0xFF000000u | (x < 32 && y < 32 ? BallColor : OtherCellColor);
+    }, true);
+    EXPECT_TRUE(ok) << path;
 }
 
-std::function<std::string()> g_body;
-std::string g_text;
-
-int KitBodyMain(void*, void*, char*, int)
+support::TempDir MakeMarkerPictures(bool ballOnly)
 {
-    if (ChangeWindowMode(1) != 0 || SetScreenMode(960, 704, 32, 60) != 0) return -1;
-    if (InitializeKit() != 0) return -1;
-    while (PumpWindowMessages() == 0) {
-        ClearDrawTarget();
-        g_text = g_body();
-        PresentScreen();
-    }
-    ShutdownKit();
-    return 0;
-}
-
-}  // namespace
-
-std::string MakeMarkerPictures(bool ballOnly)
-{
-    std::string dir = FreshFolder("pitchora");
-    fs::path pics = fs::path(dir) / "画像";
+    support::TempDir dir("pitchora");
+    const fs::path pics = fs::path(dir.path()) / "画像";
     fs::create_directories(pics);
     SaveBallSheet(pics / "ball.png");
     if (ballOnly) return dir;
@@ -119,37 +80,25 @@ std::string MakeMarkerPictures(bool ballOnly)
     return dir;
 }
 
-std::string MakeEmptyFolder()
+}  // namespace
+
+const std::string& MarkerPictures(bool ballOnly)
 {
-    return FreshFolder("pitchora-empty");
+    static const support::TempDir all = MakeMarkerPictures(false);
+    static const support::TempDir ballSheet = MakeMarkerPictures(true);
+    return ballOnly ? ballSheet.path() : all.path();
 }
 
-std::string RealPicturesFolder()
+const std::string& EmptyFolder()
 {
-    // The game writes its log where it runs; keep the build folder clean by
-    // running from a copy of its pictures.
-    std::string dir = FreshFolder("pitchora-real");
-    fs::copy(fs::path(GAMES_DIR) / "Pitchora" / "画像", fs::path(dir) / "画像",
-             fs::copy_options::recursive);
-    return dir;
+    static const support::TempDir empty("pitchora");
+    return empty.path();
 }
 
-Script& Script::Press(std::initializer_list<int> keys)
+const std::string& RealPictures()
 {
-    frames.push_back(kitdriver::Keys(keys));
-    return *this;
-}
-
-Script& Script::Idle(int n)
-{
-    kitdriver::Append(frames, kitdriver::FrameInput{}, n);
-    return *this;
-}
-
-Script& Script::Hold(std::initializer_list<int> keys, int n)
-{
-    kitdriver::Append(frames, kitdriver::Keys(keys), n);
-    return *this;
+    static const support::TempDir copy = support::GameFolderCopy("Pitchora");
+    return copy.path();
 }
 
 kitdriver::RunOptions Options(const std::string& folder, const Script& script,
@@ -160,10 +109,7 @@ kitdriver::RunOptions Options(const std::string& folder, const Script& script,
     options.workDir = folder;
     options.seed = 1;
     options.capture = capture ? capture : [](int) { return false; };
-    options.probe = [](int) {
-        if (!RunningMatch) return std::string();
-        return std::string(reinterpret_cast<const char*>(RunningMatch), sizeof(BaseballMatch));
-    };
+    options.probe = support::RecordProbe(RunningMatch);
     options.timeoutSeconds = 240;
     return options;
 }
@@ -178,14 +124,7 @@ kitdriver::RunResult RunPitchora(const kitdriver::RunOptions& options)
 
 BaseballMatch MatchAt(const kitdriver::RunResult& result, int frame)
 {
-    BaseballMatch match;
-    const kitdriver::PresentedFrame* f = result.Frame(frame);
-    if (!f || f->probe.size() != sizeof(BaseballMatch)) {
-        ADD_FAILURE() << "frame " << frame << " was not presented";
-        return match;
-    }
-    std::memcpy(static_cast<void*>(&match), f->probe.data(), sizeof match);
-    return match;
+    return support::RecordAt<BaseballMatch>(result, frame);
 }
 
 Point FindBall(const kitdriver::PresentedFrame& frame)
@@ -200,16 +139,7 @@ Point FindBall(const kitdriver::PresentedFrame& frame)
     return {};
 }
 
-Draws::Draws(uint32_t seed) : twister_(seed) {}
-
-int Draws::UpTo(int max)
-{
-    ++count_;
-    uint64_t range = uint64_t(uint32_t(max)) + 1;
-    return int((uint64_t(twister_()) * range) >> 32);
-}
-
-void DrawPitch(Draws& draws, int difficulty, int* type, int* square)
+void DrawPitch(RandomUpToModel& draws, int difficulty, int* type, int* square)
 {
     static const int allowed[3][8] = {
         {0, 0, 0, 0, 0, 1, 1, 1},
@@ -222,11 +152,11 @@ void DrawPitch(Draws& draws, int difficulty, int* type, int* square)
     *square = draws.UpTo(8);
 }
 
-uint32_t SeedForPitch(int difficulty, int type, int square, std::function<bool(Draws&)> then,
-                      uint32_t from)
+uint32_t SeedForPitch(int difficulty, int type, int square,
+                      std::function<bool(RandomUpToModel&)> then, uint32_t from)
 {
     for (uint32_t seed = from; seed < from + 2000000; ++seed) {
-        Draws draws(seed);
+        RandomUpToModel draws(seed);
         int t, q;
         DrawPitch(draws, difficulty, &t, &q);
         if (t != type || q != square) continue;
@@ -239,13 +169,16 @@ uint32_t SeedForPitch(int difficulty, int type, int square, std::function<bool(D
 
 KitRun RunInKit(const std::string& folder, uint32_t seed, std::function<std::string()> body)
 {
-    g_body = std::move(body);
+    support::FrameLoop loop;
+    // The game's screen mode, drawing on the front screen as the game does.
+    loop.start = [] {
+        return ChangeWindowMode(1) == 0 && SetScreenMode(960, 704, 32, 60) == 0 && InitializeKit() == 0;
+    };
+    loop.frame = [&body](int) { return body(); };
     kitdriver::RunOptions options;
     options.workDir = folder;
     options.seed = seed;
-    options.input.resize(1);
-    options.probe = [](int) { return g_text; };
-    kitdriver::RunResult result = kitdriver::Run(KitBodyMain, options);
+    const kitdriver::RunResult result = support::RunFrames(loop, options);
     KitRun run;
     run.exitCode = result.exitCode;
     run.signal = result.signal;

@@ -1,21 +1,19 @@
-// Helpers for Pitchora's tests: input scripts, a probe that copies the
-// running match out of the program, marker pictures and seed finding.
+// Helpers for Pitchora's tests: folders of marker pictures, runs of the game
+// with its match copied out after every frame, the ball's place and seed finding.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "baseball.h"
-#include "kit.h"
-#include "kit_driver.h"
+#include "test_support.h"
 
 namespace pitchtest {
 
-// Colours of the marker pictures (MakeMarkerPictures). Screens fill the whole
+// Colours of the marker pictures (MarkerPictures). Screens fill the whole
 // screen; overlays are small opaque patches on a transparent picture.
 enum : uint32_t {
     TitleColor = 0x101060,
@@ -45,28 +43,19 @@ enum { EndHoleX = 905, EndHoleY = 685 };
 // "画像/ball.png" as the game names it (code page 932).
 extern const char* const BallSheetPath;
 
-// A fresh folder with every picture of the game as a marker picture
-// (`ballOnly`: only the ball sheet, everything else missing).
-std::string MakeMarkerPictures(bool ballOnly = false);
-// A fresh empty folder: every picture missing.
-std::string MakeEmptyFolder();
-// The built game's folder with its real pictures.
-std::string RealPicturesFolder();
+// Flight frame in which each pitch type ends as a strike.
+constexpr int LimitFrame[8] = {29, 46, 51, 51, 52, 56, 56, 91};
 
-// Frame-by-frame keyboard script.
-class Script {
-public:
-    // One frame with these keys down.
-    Script& Press(std::initializer_list<int> keys);
-    // n frames with nothing down.
-    Script& Idle(int n = 1);
-    // n frames with these keys held down.
-    Script& Hold(std::initializer_list<int> keys, int n);
-    // The frame number the next entry will have.
-    int Next() const { return int(frames.size()); }
+// Folders to run the game in, each made once per test program and removed
+// at its end: every picture of the game as a marker picture (`ballOnly`:
+// only the ball sheet, everything else missing), no picture at all, or the
+// built game's real pictures.
+const std::string& MarkerPictures(bool ballOnly = false);
+const std::string& EmptyFolder();
+const std::string& RealPictures();
 
-    std::vector<kitdriver::FrameInput> frames;
-};
+using support::RandomUpToModel;
+using support::Script;
 
 // Options for a run of Pitchora's WinMain in `folder`, probing the match
 // after every present and keeping pixels of the frames `capture` accepts
@@ -86,27 +75,15 @@ struct Point {
 };
 Point FindBall(const kitdriver::PresentedFrame& frame);
 
-// Draws made by RandomUpTo for a given seed, as the kit makes them.
-class Draws {
-public:
-    explicit Draws(uint32_t seed);
-    int UpTo(int max);
-    long Count() const { return count_; }
-
-private:
-    std::mt19937 twister_;
-    long count_ = 0;
-};
-
 // The draws of one computer pitch at `difficulty`: the type (drawn again
 // while not allowed), then the square.
-void DrawPitch(Draws& draws, int difficulty, int* type, int* square);
+void DrawPitch(RandomUpToModel& draws, int difficulty, int* type, int* square);
 
 // The first seed (from `from` on) whose first computer pitch at `difficulty`
 // is `type` at `square`; `then`, if given, must also accept the draws that
 // follow the pitch.
 uint32_t SeedForPitch(int difficulty, int type, int square,
-                      std::function<bool(Draws&)> then = nullptr, uint32_t from = 1);
+                      std::function<bool(RandomUpToModel&)> then = nullptr, uint32_t from = 1);
 
 // Runs `body` inside a started kit (960 x 704, fixed seed) in a child
 // process, with the working directory `folder`; `body` draws into one frame

@@ -1,28 +1,32 @@
 // The program shell: start-up, screens, keys, Escape, pictures.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 
 #include "pitchora_test_util.h"
+#include "test_pictures.h"
 
 using namespace pitchtest;
 
 namespace {
 
-int CountColor(const kitdriver::PresentedFrame& f, uint32_t color, int x0, int y0, int x1, int y1)
+// The opaque pixels of a picture file drawn at (0, 0): how many there are,
+// and how many of them a frame shows in the picture's colour.
+struct Shown {
+    int opaque = 0, shown = 0;
+};
+Shown PictureShown(const kitdriver::PresentedFrame& f, const std::string& path)
 {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += f.At(x, y) == color;
-    return n;
-}
-
-bool AllBlack(const kitdriver::PresentedFrame& f)
-{
-    for (uint32_t p : f.pixels)
-        if (p != 0) return false;
-    return true;
+    const support::Picture picture = support::LoadPicture(path);
+    EXPECT_FALSE(picture.pixels.empty()) << path;
+    Shown result;
+    for (int y = 0; y < std::min(picture.height, f.height); ++y)
+        for (int x = 0; x < std::min(picture.width, f.width); ++x) {
+            if (picture.At(x, y) >> 24 != 0xFF) continue;
+            ++result.opaque;
+            result.shown += f.At(x, y) == (picture.At(x, y) & 0xFFFFFF);
+        }
+    return result;
 }
 
 TEST(PitchoraScreens, TitleDifficultyAndPlayFollowOnKeys)
@@ -35,7 +39,7 @@ TEST(PitchoraScreens, TitleDifficultyAndPlayFollowOnKeys)
         SCOPED_TRACE(c.key);
         Script s;
         s.Idle().Press({DIK_RETURN}).Idle().Press({c.key}).Idle();
-        auto result = RunPitchora(Options(MakeMarkerPictures(), s, [](int) { return true; }));
+        auto result = RunPitchora(Options(MarkerPictures(), s, [](int) { return true; }));
         EXPECT_EQ(result.exitCode, 0);
         ASSERT_EQ(result.presented.size(), 5u);  // closing the window still shows the last frame
 
@@ -57,9 +61,9 @@ TEST(PitchoraScreens, TitleDifficultyAndPlayFollowOnKeys)
         EXPECT_EQ(f.At(500, 20), PlayerBatsColor);
         EXPECT_EQ(f.At(575, 275), RedBatterColor);
         EXPECT_EQ(f.At(305, 655), ZoneColor);
-        EXPECT_GT(CountColor(f, 0, 0, 100, 120, 118), 20);
-        EXPECT_GT(CountColor(f, 0, 0, 150, 120, 168), 20);
-        EXPECT_EQ(CountColor(f, 0, 0, 119, 200, 149), 0);
+        EXPECT_GT(support::Count(f, 0, 0, 100, 120, 118), 20);
+        EXPECT_GT(support::Count(f, 0, 0, 150, 120, 168), 20);
+        EXPECT_EQ(support::Count(f, 0, 0, 119, 200, 149), 0);
     }
 }
 
@@ -68,7 +72,7 @@ TEST(PitchoraScreens, KeysReachingOneInTheSameFrame)
     // Enter and X together on the title: all three screens in frame 0.
     Script s1;
     s1.Press({DIK_RETURN, DIK_X}).Idle();
-    auto r1 = RunPitchora(Options(MakeMarkerPictures(), s1, [](int) { return true; }));
+    auto r1 = RunPitchora(Options(MarkerPictures(), s1, [](int) { return true; }));
     EXPECT_EQ(MatchAt(r1, 0).BaseballScreen, BaseballScreen::Play);
     EXPECT_EQ(MatchAt(r1, 0).Difficulty, 1);
     EXPECT_EQ(r1.Frame(0)->At(500, 20), PlayerBatsColor);
@@ -76,7 +80,7 @@ TEST(PitchoraScreens, KeysReachingOneInTheSameFrame)
     // Z and C together on the difficulty screen: Z is tested first.
     Script s2;
     s2.Press({DIK_RETURN}).Press({DIK_Z, DIK_C}).Idle();
-    auto r2 = RunPitchora(Options(MakeMarkerPictures(), s2));
+    auto r2 = RunPitchora(Options(MarkerPictures(), s2));
     EXPECT_EQ(MatchAt(r2, 1).Difficulty, 0);
 }
 
@@ -85,7 +89,7 @@ TEST(PitchoraScreens, HeldKeyNeedsAFreshPress)
     // Z held from the title through Enter: no difficulty until pressed again.
     Script s;
     s.Press({DIK_Z}).Hold({DIK_Z, DIK_RETURN}, 1).Hold({DIK_Z}, 3).Idle().Press({DIK_Z}).Idle();
-    auto result = RunPitchora(Options(MakeMarkerPictures(), s));
+    auto result = RunPitchora(Options(MarkerPictures(), s));
     for (int frame = 1; frame <= 5; ++frame)
         EXPECT_EQ(MatchAt(result, frame).BaseballScreen, BaseballScreen::Difficulty) << frame;
     EXPECT_EQ(MatchAt(result, 6).BaseballScreen, BaseballScreen::Play);
@@ -123,7 +127,7 @@ TEST(PitchoraScreens, EscapeEndsWithoutDrawingThatFrame)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        auto result = RunPitchora(Options(MakeMarkerPictures(), c.script));
+        auto result = RunPitchora(Options(MarkerPictures(), c.script));
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.framesStarted, c.escapeFrame + 1);
         ASSERT_EQ(result.presented.empty() ? -1 : result.presented.back().frame, c.escapeFrame - 1);
@@ -136,10 +140,10 @@ TEST(PitchoraScreens, MissingPicturesLeaveBlackScreensAndThePlayGoesOn)
     s.Idle().Press({DIK_RETURN}).Press({DIK_X}).Press({DIK_SPACE}).Idle(100).Press({DIK_RETURN})
         .Idle();
     const int strikeEnter = 104;
-    auto result = RunPitchora(Options(MakeEmptyFolder(), s, [](int f) { return f < 2; }));
+    auto result = RunPitchora(Options(EmptyFolder(), s, [](int f) { return f < 2; }));
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(AllBlack(*result.Frame(0)));  // the title picture is missing
-    EXPECT_TRUE(AllBlack(*result.Frame(1)));
+    EXPECT_EQ(support::Lit(*result.Frame(0)), 0);  // the title picture is missing
+    EXPECT_EQ(support::Lit(*result.Frame(1)), 0);
     BaseballMatch m = MatchAt(result, 2);
     EXPECT_EQ(m.BaseballScreen, BaseballScreen::Play);
     for (int handle : m.BallSheetHandles) EXPECT_EQ(handle, -1);
@@ -158,13 +162,22 @@ TEST(PitchoraScreens, RealPicturesKeepTheScoresReadable)
     const int playerBats = s.Next() - 1;
     const int strikeFrame = 2 + 91;  // the latest limit frame at difficulty 0
     s.Idle(strikeFrame - playerBats);
-    auto result = RunPitchora(Options(RealPicturesFolder(), s, [](int) { return true; }));
+    const std::string folder = RealPictures();
+    auto result = RunPitchora(Options(folder, s, [](int) { return true; }));
     EXPECT_EQ(result.exitCode, 0);
     const kitdriver::PresentedFrame& f = *result.Frame(playerBats);
+    const kitdriver::PresentedFrame& strike = *result.Frame(strikeFrame);
     kitdriver::SaveFrame(*result.Frame(0), "title");
     kitdriver::SaveFrame(*result.Frame(1), "first_play");
     kitdriver::SaveFrame(f, "flight");
-    kitdriver::SaveFrame(result.presented.back(), "strike");
+    kitdriver::SaveFrame(strike, "strike");
+
+    // The last frame is the strike screen: its picture over the play screen.
+    EXPECT_EQ(MatchAt(result, strikeFrame).PlayPhase, PlayPhase::Strike);
+    const Shown strikePicture = PictureShown(strike, folder + "/画像/STRIKE.png");
+    EXPECT_GT(strikePicture.opaque, 1000);
+    EXPECT_EQ(strikePicture.shown, strikePicture.opaque);
+    EXPECT_LT(PictureShown(f, folder + "/画像/STRIKE.png").shown, strikePicture.opaque / 2);
 
     // Every picture loaded.
     BaseballMatch m = MatchAt(result, 0);

@@ -2,6 +2,7 @@
 // matches, the deal orders and the timing of the one-frame states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "yurarin_test_util.h"
@@ -17,15 +18,13 @@ using yt::Snapshot;
 RunResult RunGame(const Script& script, const std::string& dir,
                   std::function<bool(int)> capture = [](int) { return false; })
 {
-    RunOptions options;
-    options.input = script.input;
-    options.workDir = dir;
+    RunOptions options = yt::Options(dir);
+    options.input = script.frames;
     options.capture = std::move(capture);
-    options.probe = yt::Probe;
     RunResult result = kitdriver::Run(WinMain, options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(int(result.presented.size()), int(script.input.size()));
+    EXPECT_EQ(int(result.presented.size()), script.Next());
     return result;
 }
 
@@ -36,13 +35,13 @@ const int MatchBids[15] = {0, 3, 7, 0, 1, 12, 0, 2, 5, 0, 4, 9, 1, 0, 6};
 TEST(YurarinMatch, WholeMatchToVerdictAndBackToTitle)
 {
     Script s;
-    yt::Idle(s);
+    s.Idle();
     yt::StartMatch(s);
     for (int bid : MatchBids) yt::PlayCard(s, bid);
-    const int verdictFrame = int(s.input.size()) - 1;
-    yt::Idle(s, 3);
-    yt::PressEnter(s);   // Verdict -> Reset; the release frame is the Reset frame
-    yt::Idle(s, 2);
+    const int verdictFrame = s.Next() - 1;
+    s.Idle(3);
+    s.Tap(DIK_RETURN);   // Verdict -> Reset; the release frame is the Reset frame
+    s.Idle(2);
 
     RunResult r = RunGame(s, yt::RealPictures(), [](int) { return true; });
     std::vector<Snapshot> snaps = yt::Snapshots(r);
@@ -80,19 +79,11 @@ TEST(YurarinMatch, WholeMatchToVerdictAndBackToTitle)
 TEST(YurarinStartUp, LoadsEveryPictureOnceInItsOrderInAWindowOfTheDefaultScreen)
 {
     Script s;
-    yt::Idle(s);
+    s.Idle();
     RunResult r = RunGame(s, yt::RealPictures());
-    std::vector<std::string> expected = {"title.png", "start_q.png", "start_e.png", "help_q.png",
-                                         "help_e.png", u8"枠.png", "button_ok.png", "back.png",
-                                         "button_ok_2.png"};
-    for (int n = 1; n <= 15; ++n) expected.push_back("card_" + std::to_string(n) + ".jpg");
-    for (int d = 0; d <= 9; ++d) expected.push_back("num_" + std::to_string(d) + ".png");
-    for (const char* n : {"num_-.png", "num_card.png", "num_point.png", "num_sum.png", "card.bmp",
-                          "marble_set.png", "marble_10.bmp", "marble_5.bmp", "marble_1.bmp",
-                          "arrow_plus.png", "arrow_minus.png", "player.png", "cpu.png", "shou.png",
-                          "equal2.png", "dai.png", "help.png", "help2.png", "help3.png",
-                          "mewin.png", "enwin.png"})
-        expected.push_back(n);
+    // The log spells the one name that is not ASCII in UTF-8.
+    std::vector<std::string> expected = yt::PictureNames();
+    std::replace(expected.begin(), expected.end(), std::string("枠.png"), std::string(u8"枠.png"));
     // The kit logs each picture it loads, by the path the game asked for.
     std::vector<std::string> loaded;
     std::istringstream log(r.log);
@@ -109,23 +100,15 @@ TEST(YurarinStartUp, LoadsEveryPictureOnceInItsOrderInAWindowOfTheDefaultScreen)
 
 RunResult RunFixture(const Script& script, std::function<bool(int)> capture = [](int) { return true; })
 {
-    static const yt::Fixture fixture = yt::MakeFixture();
-    return RunGame(script, fixture.dir, std::move(capture));
-}
-
-std::string Join(const std::vector<std::string>& items)
-{
-    std::string s;
-    for (const auto& i : items) s += i + " ";
-    return s;
+    return RunGame(script, yt::StandIns(), std::move(capture));
 }
 
 TEST(YurarinTitle, FirstFrameShowsTheTitleWithoutTheBoard)
 {
     Script s;
-    yt::Idle(s, 2);
+    s.Idle(2);
     RunResult r = RunFixture(s);
-    EXPECT_EQ(Join(yt::Drawn(r.presented[0])), "title.png@0,0 start_q.png@220,250 help_q.png@220,300 ");
+    EXPECT_EQ(support::Join(yt::Drawn(r.presented[0])), "title.png@0,0 start_q.png@220,250 help_q.png@220,300 ");
     EXPECT_EQ(r.presented[0].At(320, 200), yt::White);
     EXPECT_EQ(r.presented[0].randCalls, 0);
 }
@@ -134,8 +117,8 @@ TEST(YurarinTitle, ButtonBoxesAreStrictOnAllFourSides)
 {
     struct Case {
         int x, y;
-        const char* lit;     // picture drawn while the cursor is inside
-        int leadsTo;         // state after a click there, inside
+        const char* lit;   // picture drawn while the cursor is inside
+        int leadsTo;       // state after a click there, inside
         bool inside;
     };
     const Case cases[] = {
@@ -154,27 +137,27 @@ TEST(YurarinTitle, ButtonBoxesAreStrictOnAllFourSides)
     };
     for (const Case& c : cases) {
         Script s;
-        yt::MoveTo(s, c.x, c.y);   // frame 0: hover
-        yt::Hold(s, c.x, c.y);     // frame 1: press
-        yt::Idle(s);
+        s.MoveTo(c.x, c.y);      // frame 0: hover
+        s.MouseDown(c.x, c.y);   // frame 1: press
+        s.Idle();
         RunResult r = RunFixture(s, [](int f) { return f == 0; });
         const std::string at = "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
         EXPECT_EQ(yt::Has(yt::Drawn(r.presented[0]), c.lit), c.inside) << at;
-        EXPECT_EQ(yt::Parse(r.presented[1].probe).state, c.inside ? c.leadsTo : BiddingState::Title) << at;
+        EXPECT_EQ(yt::StateOf(r.presented[1]).state, c.inside ? c.leadsTo : BiddingState::Title) << at;
     }
 }
 
 TEST(YurarinTitle, OnlyANewPressOnAButtonCounts)
 {
     Script s;
-    yt::Hold(s, 100, 100);              // pressed outside...
-    yt::Hold(s, yt::StartX, yt::StartY, 3);   // ...and dragged onto Start
-    yt::MoveTo(s, yt::StartX, yt::StartY);
+    s.MouseDown(100, 100);                    // pressed outside...
+    s.MouseDown(yt::StartX, yt::StartY, 3);   // ...and dragged onto Start
+    s.MoveTo(yt::StartX, yt::StartY);
     FrameInput enter = kitdriver::Mouse(100, 100, 0);
     enter.keys[DIK_RETURN] = 1;
-    s.input.push_back(enter);           // Enter on the title
-    yt::MoveTo(s, 100, 100);
-    yt::Click(s, yt::StartX, yt::StartY);
+    s.Add(enter);                             // Enter on the title
+    s.MoveTo(100, 100);
+    s.Click(yt::StartX, yt::StartY);
     RunResult r = RunFixture(s, [](int) { return false; });
     std::vector<Snapshot> snaps = yt::Snapshots(r);
     for (int f = 0; f < 7; ++f) EXPECT_EQ(snaps[f].state, BiddingState::Title) << f;
@@ -184,14 +167,14 @@ TEST(YurarinTitle, OnlyANewPressOnAButtonCounts)
 TEST(YurarinHelp, EachPageTurnsOnAFreshEnterPressAndTheLastStartsAMatch)
 {
     Script s;
-    yt::Click(s, yt::HelpX, yt::HelpY);        // frame 0 press; 1 first help frame
+    s.Click(yt::HelpX, yt::HelpY);     // frame 0 press; 1 first help frame
     FrameInput enter = kitdriver::Mouse(yt::HelpX, yt::HelpY, 0);
     enter.keys[DIK_RETURN] = 1;
-    kitdriver::Append(s.input, enter, 4);     // frames 2-5: Enter held
-    yt::Click(s, yt::StartX, yt::StartY);     // frames 6-7: clicks do nothing here
-    yt::PressEnter(s);                        // frames 8-9
-    yt::PressEnter(s);                        // frames 10-11: Deal runs in frame 11
-    yt::Idle(s);                              // frame 12: the bid screen
+    s.Add(enter, 4);                   // frames 2-5: Enter held
+    s.Click(yt::StartX, yt::StartY);   // frames 6-7: clicks do nothing here
+    s.Tap(DIK_RETURN);                 // frames 8-9
+    s.Tap(DIK_RETURN);                 // frames 10-11: Deal runs in frame 11
+    s.Idle();                          // frame 12: the bid screen
     RunResult r = RunFixture(s);
     std::vector<Snapshot> snaps = yt::Snapshots(r);
     EXPECT_EQ(snaps[0].state, BiddingState::Help1);
@@ -215,12 +198,12 @@ TEST(YurarinHelp, EachPageTurnsOnAFreshEnterPressAndTheLastStartsAMatch)
 TEST(YurarinMatch, OneFrameStatesShowTheBoardAlone)
 {
     Script s;
-    yt::Idle(s);
-    yt::StartMatch(s);                 // frame 1 press, frame 2 Deal
-    yt::Idle(s);                       // frame 3 bid screen
-    const int ok = int(s.input.size());
-    yt::Hold(s, yt::OkX, yt::OkY);     // press OK
-    yt::MoveTo(s, 500, 200, 4);        // Resolve, ResultDelay, result, result
+    s.Idle();
+    yt::StartMatch(s);   // frame 1 press, frame 2 Deal
+    s.Idle();            // frame 3 bid screen
+    const int ok = s.Next();
+    s.MouseDown(yt::OkX, yt::OkY);   // press OK
+    s.MoveTo(500, 200, 4);           // Resolve, ResultDelay, result, result
     RunResult r = RunFixture(s);
     std::vector<Snapshot> snaps = yt::Snapshots(r);
 
@@ -275,20 +258,20 @@ TEST(YurarinMatch, BidAndResultButtonBoxesAreStrict)
     for (const EdgeCase& c : cases) {
         const std::string button = c.button;
         Script s;
-        yt::Idle(s);
+        s.Idle();
         yt::StartMatch(s);
-        if (button == "minus") yt::Click(s, yt::PlusX, yt::PlusY);   // a bid of 1 to take back
+        if (button == "minus") s.Click(yt::PlusX, yt::PlusY);   // a bid of 1 to take back
         if (button == "result") {
-            yt::Click(s, yt::OkX, yt::OkY);
-            yt::Idle(s, 2);
+            s.Click(yt::OkX, yt::OkY);
+            s.Idle(2);
         }
-        const int hover = int(s.input.size());
-        yt::MoveTo(s, c.x, c.y);
-        yt::Hold(s, c.x, c.y);
-        yt::Idle(s);
+        const int hover = s.Next();
+        s.MoveTo(c.x, c.y);
+        s.MouseDown(c.x, c.y);
+        s.Idle();
         RunResult r = RunFixture(s, [hover](int f) { return f == hover; });
-        const Snapshot before = yt::Parse(r.presented[hover].probe);
-        const Snapshot after = yt::Parse(r.presented[hover + 1].probe);
+        const Snapshot before = yt::StateOf(r.presented[hover]);
+        const Snapshot after = yt::StateOf(r.presented[hover + 1]);
         const std::string what = button + " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
         std::vector<std::string> d = yt::Drawn(r.presented[hover]);
         if (button == "ok") {
@@ -310,16 +293,16 @@ TEST(YurarinMatch, BidAndResultButtonBoxesAreStrict)
 TEST(YurarinMatch, PlusAndMinusStopAtTheEnds)
 {
     Script s;
-    yt::Idle(s);
+    s.Idle();
     yt::StartMatch(s);
-    yt::Click(s, yt::MinusX, yt::MinusY);                 // a bid of 0 stays 0
-    const int minusAtZero = int(s.input.size()) - 1;
-    yt::Hold(s, yt::PlusX, yt::PlusY, 5);                 // held: one marble in all
-    const int held = int(s.input.size()) - 1;
-    yt::Idle(s);
-    for (int i = 0; i < 21; ++i) yt::Click(s, yt::PlusX, yt::PlusY);   // the pool runs dry
-    const int dry = int(s.input.size()) - 1;
-    yt::Click(s, yt::OkX, yt::OkY);                       // the whole pool can be bid
+    s.Click(yt::MinusX, yt::MinusY);        // a bid of 0 stays 0
+    const int minusAtZero = s.Next() - 1;
+    s.MouseDown(yt::PlusX, yt::PlusY, 5);   // held: one marble in all
+    const int held = s.Next() - 1;
+    s.Idle();
+    for (int i = 0; i < 21; ++i) s.Click(yt::PlusX, yt::PlusY);   // the pool runs dry
+    const int dry = s.Next() - 1;
+    s.Click(yt::OkX, yt::OkY);              // the whole pool can be bid
     RunResult r = RunFixture(s, [](int) { return false; });
     std::vector<Snapshot> snaps = yt::Snapshots(r);
     EXPECT_EQ(snaps[minusAtZero].playerBid, 0);
@@ -335,12 +318,12 @@ TEST(YurarinMatch, PlusAndMinusStopAtTheEnds)
 TEST(YurarinMatch, AButtonHeldFromTheBidScreenDoesNotConfirmTheResult)
 {
     Script s;
-    yt::Idle(s);
+    s.Idle();
     yt::StartMatch(s);
-    const int ok = int(s.input.size());
-    yt::Hold(s, yt::OkX, yt::OkY, 6);   // OK held through Resolve and into the result
-    yt::Idle(s);                        // released
-    yt::Click(s, yt::OkX, yt::OkY);     // a new press
+    const int ok = s.Next();
+    s.MouseDown(yt::OkX, yt::OkY, 6);   // OK held through Resolve and into the result
+    s.Idle();                           // released
+    s.Click(yt::OkX, yt::OkY);          // a new press
     RunResult r = RunFixture(s, [](int) { return false; });
     std::vector<Snapshot> snaps = yt::Snapshots(r);
     EXPECT_EQ(snaps[ok].state, BiddingState::Resolve);
@@ -351,23 +334,23 @@ TEST(YurarinMatch, AButtonHeldFromTheBidScreenDoesNotConfirmTheResult)
 TEST(YurarinMatch, EnterActsOnlyOnTheVerdictAndOnlyAsAFreshPress)
 {
     Script s;
-    yt::Idle(s);
+    s.Idle();
     yt::StartMatch(s);
     for (int i = 0; i < 14; ++i) yt::PlayCard(s, 1);
-    yt::Click(s, yt::OkX, yt::OkY);
-    yt::Idle(s, 2);
+    s.Click(yt::OkX, yt::OkY);
+    s.Idle(2);
     FrameInput enter = kitdriver::Mouse(500, 200, 0);
     enter.keys[DIK_RETURN] = 1;
-    const int resultEnter = int(s.input.size());
-    kitdriver::Append(s.input, enter, 3);            // Enter on the result does nothing
+    const int resultEnter = s.Next();
+    s.Add(enter, 3);             // Enter on the result does nothing
     FrameInput click = enter;
     click.mouseX = yt::OkX, click.mouseY = yt::OkY, click.mouseButtons = 1;
-    const int toVerdict = int(s.input.size());
-    s.input.push_back(click);                        // OK with Enter still held
-    kitdriver::Append(s.input, enter, 3);            // Enter held into the verdict
-    yt::Click(s, yt::OkX, yt::OkY);                  // clicks on the verdict do nothing
-    const int release = int(s.input.size()) - 1;
-    yt::PressEnter(s);
+    const int toVerdict = s.Next();
+    s.Add(click);                // OK with Enter still held
+    s.Add(enter, 3);             // Enter held into the verdict
+    s.Click(yt::OkX, yt::OkY);   // clicks on the verdict do nothing
+    const int release = s.Next() - 1;
+    s.Tap(DIK_RETURN);
     RunResult r = RunFixture(s, [](int) { return false; });
     std::vector<Snapshot> snaps = yt::Snapshots(r);
     for (int f = resultEnter; f < toVerdict; ++f) EXPECT_EQ(snaps[f].state, BiddingState::BidResult) << f;
@@ -383,43 +366,33 @@ TEST(YurarinMatch, AnyScreenEndsWithZeroWhenTheWindowCloses)
     // Scripts that end on the title, a help page, the bid screen, the
     // one-frame Resolve state and the result screen.
     std::vector<Script> scripts(5);
-    yt::Idle(scripts[0]);
-    yt::Click(scripts[1], yt::HelpX, yt::HelpY);
+    scripts[0].Idle();
+    scripts[1].Click(yt::HelpX, yt::HelpY);
     yt::StartMatch(scripts[2]);
     yt::StartMatch(scripts[3]);
-    yt::Hold(scripts[3], yt::OkX, yt::OkY);
+    scripts[3].MouseDown(yt::OkX, yt::OkY);
     yt::StartMatch(scripts[4]);
-    yt::Click(scripts[4], yt::OkX, yt::OkY);
-    yt::Idle(scripts[4], 2);
+    scripts[4].Click(yt::OkX, yt::OkY);
+    scripts[4].Idle(2);
     for (const Script& s : scripts) RunFixture(s, [](int) { return false; });   // checks exit 0
 }
 
 TEST(YurarinMatch, MissingPicturesLeaveAWhiteScreenAndTheGameRunsOn)
 {
     Script s;
-    yt::Idle(s);
+    s.Idle();
     yt::StartMatch(s);
     yt::PlayCard(s, 2);
     yt::PlayCard(s, 0);
     RunResult r = RunGame(s, yt::EmptyDir(), [](int f) { return f == 0; });
     for (int y = 0; y < 480; y += 7)
         for (int x = 0; x < 640; x += 7) ASSERT_EQ(r.presented[0].At(x, y), yt::White) << x << "," << y;
-    const Snapshot last = yt::Parse(r.presented.back().probe);
+    const Snapshot last = yt::StateOf(r.presented.back());
     EXPECT_EQ(last.dealtCount, 3);
     EXPECT_EQ(last.state, BiddingState::Bid);
 }
 
 // ---------------------------------------------------------------- deals and invariants
-
-// The generator the game relies on, replayed independently.
-struct Lcg {
-    uint32_t state = 1;
-    int Next()
-    {
-        state = state * 214013u + 2531011u;
-        return int((state >> 16) & 0x7FFF);
-    }
-};
 
 int RunPoints(unsigned cards)
 {
@@ -437,19 +410,19 @@ TEST(YurarinMatch, DealOrdersOfTheFirstThreeMatchesAndTheMarbleInvariants)
         {20, 0, 1, 1, 2, 0, 3, 0, 0, 5, 0, 1, 0, 2, 0},
     };
     Script s;
-    yt::Idle(s);
+    s.Idle();
     for (const auto& match : bids) {
         yt::StartMatch(s);
         for (int bid : match) yt::PlayCard(s, bid);
-        yt::PressEnter(s);   // verdict -> reset -> title
-        yt::Idle(s);
+        s.Tap(DIK_RETURN);   // verdict -> reset -> title
+        s.Idle();
     }
     RunResult r = RunFixture(s, [](int) { return false; });
     std::vector<Snapshot> snaps = yt::Snapshots(r);
 
     std::vector<std::vector<int>> orders(1), drawnFor(1);
-    Lcg lcg;
-    long used = 0;   // values of the sequence consumed so far
+    support::RandModel lcg;   // the generator the game relies on, replayed
+    long used = 0;            // values of the sequence consumed so far
     int ties[2] = {0, 0};
     Snapshot prev;
     prev.playerMarbles = prev.computerMarbles = 20;

@@ -12,49 +12,50 @@ namespace {
 
 using kitdriver::RunResult;
 
-// What a frame draws over the white fill, after the game's own start-up.
-std::function<void(int frame)> g_draw;
+using support::Join;
 
-int DirectMain(void*, void*, char*, int)
+// What a frame reports back (its probe): `draw` may leave a text here.
+std::string g_report;
+
+// Runs `frames` frames in `dir`, after the game's own start-up: each one
+// fills the screen white and calls `draw`.
+RunResult RunDrawing(const std::string& dir, int frames, const std::function<void(int)>& draw)
 {
-    Yurarin = BiddingGlobals{};
-    if (InitBiddingGame() != 0) return -1;
-    for (int frame = 0; PumpWindowMessages() == 0; ++frame) {
-        ClearDrawTarget();
+    support::FrameLoop loop;
+    loop.start = [] {
+        Yurarin = BiddingGlobals{};
+        return InitBiddingGame() == 0;
+    };
+    loop.frame = [&draw](int frame) {
         DrawRectangle(0, 0, 640, 480, ComposeColor(255, 255, 255), 1);
-        g_draw(frame);
-        PresentScreen();
-    }
-    ShutdownKit();
-    return 0;
+        g_report.clear();
+        draw(frame);
+        return g_report;
+    };
+    kitdriver::RunOptions options;
+    options.input.resize(size_t(frames));
+    options.workDir = dir;
+    return support::RunFrames(loop, options);
 }
 
-// Runs `frames` frames of `draw` with the stand-in pictures; returns what each drew.
-std::vector<std::vector<std::string>> DrawFrames(int frames, std::function<void(int)> draw,
-                                                 const std::vector<kitdriver::FrameInput>& input = {})
+// Runs `frames` frames of `draw` with the stand-in pictures; returns what
+// each drew, and in `reports` what each reported.
+std::vector<std::vector<std::string>> DrawFrames(int frames, const std::function<void(int)>& draw,
+                                                 std::vector<std::string>* reports = nullptr)
 {
-    static const yt::Fixture fixture = yt::MakeFixture();
-    g_draw = std::move(draw);
-    kitdriver::RunOptions options;
-    options.input = input;
-    options.input.resize(size_t(frames));
-    options.workDir = fixture.dir;
-    options.probe = yt::Probe;
-    RunResult r = kitdriver::Run(DirectMain, options);
+    RunResult r = RunDrawing(yt::StandIns(), frames, draw);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::vector<std::string>> out;
     for (const auto& f : r.presented) out.push_back(yt::Drawn(f));
+    if (reports) {
+        reports->clear();
+        for (const auto& f : r.presented) reports->push_back(f.probe);
+        reports->resize(size_t(frames));
+    }
     EXPECT_EQ(int(out.size()), frames);
     out.resize(size_t(frames));
     return out;
-}
-
-std::string Join(const std::vector<std::string>& items)
-{
-    std::string s;
-    for (const auto& i : items) s += i + " ";
-    return s;
 }
 
 // ---------------------------------------------------------------- marble rows
@@ -84,13 +85,14 @@ TEST(YurarinMarbleRows, WorkedRows)
               one + "150,260", one + "170,260", one + "190,260"}},
         {40, {ten + "100,220", ten + "140,220", ten + "180,220", ten + "100,260"}},
     };
-    std::vector<int> results(cases.size(), -1);
-    auto drawn = DrawFrames(int(cases.size()), [&](int f) {
-        results[size_t(f)] = DrawMarbleRows(cases[size_t(f)].n, 100);
-    });
-    for (size_t i = 0; i < cases.size(); ++i)
+    std::vector<std::string> results;
+    auto drawn = DrawFrames(
+        int(cases.size()),
+        [&](int f) { g_report = std::to_string(DrawMarbleRows(cases[size_t(f)].n, 100)); }, &results);
+    for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(Join(drawn[i]), Join(cases[i].items)) << "n = " << cases[i].n;
-    // The return value is made in the child; it is 0 for every n there.
+        EXPECT_EQ(results[i], "0") << "n = " << cases[i].n;
+    }
 }
 
 // ---------------------------------------------------------------- board
@@ -360,7 +362,6 @@ TEST(YurarinDrawing, EachPictureIsDrawnWithItsTransparencyFlag)
 {
     // Every stand-in ends in a black column: it shows right of the picture's
     // colour after an opaque draw and is left out of a transparent one.
-    static const yt::Fixture fixture = yt::MakeFixture(true);
     auto cursor = [](int x, int y) { Yurarin.MouseX = x, Yurarin.MouseY = y; };
     BiddingMatch& m = Yurarin.Match;
     const std::vector<std::function<void()>> screens = {
@@ -394,11 +395,7 @@ TEST(YurarinDrawing, EachPictureIsDrawnWithItsTransparencyFlag)
         [&] { RunHelpPage(2); },
         [&] { DrawFormattedText(112, 32, 0, "START"); },   // the text alone, for comparing
     };
-    g_draw = [&](int f) { screens[size_t(f)](); };
-    kitdriver::RunOptions options;
-    options.input.resize(screens.size());
-    options.workDir = fixture.dir;
-    RunResult r = kitdriver::Run(DirectMain, options);
+    RunResult r = RunDrawing(yt::StandIns(true), int(screens.size()), [&](int f) { screens[size_t(f)](); });
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.presented.size(), screens.size());
 

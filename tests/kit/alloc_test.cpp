@@ -9,9 +9,14 @@
 
 #include "alloc_count.h"
 #include "key_hold.h"
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
+
+using support::PatchBe32;
+using support::PatchJpegSize;
+using support::PatchLe32;
 
 using kitdriver::RunResult;
 
@@ -30,9 +35,10 @@ std::string Counts()
 
 TEST(KitAllocations, NoneInASteadyFrameLoop)
 {
-    std::string dir = kittest::MakeTempDir();
-    ASSERT_TRUE(kittest::SavePng(dir + "/screen.png", 640, 480, Pattern, false));
-    ASSERT_TRUE(kittest::SavePng(dir + "/sprite.png", 200, 150,
+    const support::TempDir folder;
+    const std::string& dir = folder.path();
+    ASSERT_TRUE(support::SavePng(dir + "/screen.png", 640, 480, Pattern, false));
+    ASSERT_TRUE(support::SavePng(dir + "/sprite.png", 200, 150,
                                  [](int x, int y) { return (Pattern(x, y) & 0xFFFFFFu) | uint32_t(x + y) << 24; },
                                  true));
     kitdriver::RunOptions options;
@@ -40,9 +46,9 @@ TEST(KitAllocations, NoneInASteadyFrameLoop)
     options.input.resize(50);
     options.capture = [](int) { return false; };
     options.probe = [](int) { return Counts(); };
-    RunResult result = kittest::RunProgram(
+    RunResult result = support::RunProgram(
         [] {
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             ImageHandle screen = LoadImageFile("screen.png", 0);
             ImageHandle sprite = LoadImageFile("sprite.png", 0);
             if (screen < 0 || sprite < 0) return 1;
@@ -84,62 +90,34 @@ TEST(KitAllocations, NoneInASteadyFrameLoop)
     }
 }
 
-// Sets the size in a JPEG's frame header.
-std::string PatchJpegSize(std::string bytes, int width, int height)
-{
-    for (size_t i = 0; i + 8 < bytes.size(); ++i) {
-        if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
-            bytes[i + 5] = char(height >> 8);
-            bytes[i + 6] = char(height);
-            bytes[i + 7] = char(width >> 8);
-            bytes[i + 8] = char(width);
-            break;
-        }
-    }
-    return bytes;
-}
-
-std::string PatchLe32(std::string bytes, size_t offset, uint32_t value)
-{
-    if (bytes.size() < offset + 4) return bytes;
-    const char le[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
-    return bytes.replace(offset, 4, le, 4);
-}
-
-std::string PatchBe32(std::string bytes, size_t offset, uint32_t value)
-{
-    if (bytes.size() < offset + 4) return bytes;
-    const char be[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    return bytes.replace(offset, 4, be, 4);
-}
-
 TEST(KitAllocations, AHugeClaimedSizeIsRefusedBeforeMemoryIsAskedForIt)
 {
     if (!alloccount::CountsMalloc()) GTEST_SKIP() << "malloc is not counted in this build";
-    std::string dir = kittest::MakeTempDir();
-    ASSERT_TRUE(kittest::SavePng(dir + "/small.png", 64, 48, Pattern, false));
-    ASSERT_TRUE(kittest::SaveJpg(dir + "/small.jpg", 64, 48, Pattern));
-    ASSERT_TRUE(kittest::SaveBmp(dir + "/small.bmp", 64, 48, Pattern));
+    const support::TempDir folder;
+    const std::string& dir = folder.path();
+    ASSERT_TRUE(support::SavePng(dir + "/small.png", 64, 48, Pattern, false));
+    ASSERT_TRUE(support::SaveJpg(dir + "/small.jpg", 64, 48, Pattern));
+    ASSERT_TRUE(support::SaveBmp(dir + "/small.bmp", 64, 48, Pattern));
     // The headers claim 60000 x 60000 pixels; the files hold a few bytes.
-    std::string png = kittest::ReadFile(dir + "/small.png");
-    kittest::WriteFile(dir + "/huge.png", PatchBe32(PatchBe32(png, 16, 60000), 20, 60000));
-    kittest::WriteFile(dir + "/huge.jpg", PatchJpegSize(kittest::ReadFile(dir + "/small.jpg"), 60000, 60000));
-    std::string bmp = kittest::ReadFile(dir + "/small.bmp");
-    kittest::WriteFile(dir + "/huge.bmp", PatchLe32(PatchLe32(bmp, 18, 60000), 22, 60000));
+    std::string png = support::ReadFile(dir + "/small.png");
+    support::WriteFile(dir + "/huge.png", PatchBe32(PatchBe32(png, 16, 60000), 20, 60000));
+    support::WriteFile(dir + "/huge.jpg", PatchJpegSize(support::ReadFile(dir + "/small.jpg"), 60000, 60000));
+    std::string bmp = support::ReadFile(dir + "/small.bmp");
+    support::WriteFile(dir + "/huge.bmp", PatchLe32(PatchLe32(bmp, 18, 60000), 22, 60000));
 
     kitdriver::RunOptions options;
     options.workDir = dir;
-    RunResult result = kittest::RunProgram(
+    RunResult result = support::RunProgram(
         [] {
             // Should a decoder believe the header, a bounded address space
             // makes its request fail instead of taking the machine's memory.
             rlimit limit{4ull << 30, 4ull << 30};
             setrlimit(RLIMIT_AS, &limit);
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             for (const char* file : {"small.png", "huge.png", "huge.jpg", "huge.bmp"}) {
                 alloccount::ResetLargest();
                 ImageHandle h = LoadImageFile(file, 0);
-                kittest::Report("%s %d %zu|", file, h, alloccount::Largest());
+                support::Report("%s %d %zu|", file, h, alloccount::Largest());
             }
             PresentScreen();
             ShutdownKit();
@@ -147,7 +125,7 @@ TEST(KitAllocations, AHugeClaimedSizeIsRefusedBeforeMemoryIsAskedForIt)
         },
         options);
     ASSERT_EQ(result.exitCode, 0) << result.log;
-    std::string report = kittest::Reported(result);
+    std::string report = support::Reported(result);
     size_t at = 0;
     for (const char* file : {"small.png", "huge.png", "huge.jpg", "huge.bmp"}) {
         char name[32];

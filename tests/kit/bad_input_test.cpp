@@ -7,9 +7,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
+
+using support::PatchJpegSize;
+using support::PatchLe32;
 
 using kitdriver::RunResult;
 
@@ -40,30 +44,6 @@ std::string PngClaiming(uint32_t width, uint32_t height)
     return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IEND", "");
 }
 
-// Writes `value` as a little-endian 32-bit number at `offset`.
-std::string PatchLe32(std::string bytes, size_t offset, uint32_t value)
-{
-    if (bytes.size() < offset + 4) return bytes;
-    const char le[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
-    return bytes.replace(offset, 4, le, 4);
-}
-
-// Sets the size in a JPEG's frame header (SOF0 or SOF2).
-std::string PatchJpegSize(std::string bytes, int width, int height)
-{
-    for (size_t i = 0; i + 8 < bytes.size(); ++i) {
-        if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
-            bytes[i + 5] = char(height >> 8);
-            bytes[i + 6] = char(height);
-            bytes[i + 7] = char(width >> 8);
-            bytes[i + 8] = char(width);
-            return bytes;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return bytes;
-}
-
 uint32_t Pattern(int x, int y)
 {
     return 0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 5) & 0xFF) << 8 | 0x99u;
@@ -90,46 +70,47 @@ struct BadCase {
 
 TEST(KitBadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
 {
-    std::string dir = kittest::MakeTempDir();
+    const support::TempDir folder;
+    const std::string& dir = folder.path();
     const std::string d = dir + "/";
-    ASSERT_TRUE(kittest::SavePng(d + "good.png", 64, 48, Pattern, true));
-    ASSERT_TRUE(kittest::SaveJpg(d + "good.jpg", 64, 48, Pattern));
-    ASSERT_TRUE(kittest::SaveBmp(d + "good.bmp", 64, 48, Pattern));
-    const std::string png = kittest::ReadFile(d + "good.png");
-    const std::string jpg = kittest::ReadFile(d + "good.jpg");
-    const std::string bmp = kittest::ReadFile(d + "good.bmp");
+    ASSERT_TRUE(support::SavePng(d + "good.png", 64, 48, Pattern, true));
+    ASSERT_TRUE(support::SaveJpg(d + "good.jpg", 64, 48, Pattern));
+    ASSERT_TRUE(support::SaveBmp(d + "good.bmp", 64, 48, Pattern));
+    const std::string png = support::ReadFile(d + "good.png");
+    const std::string jpg = support::ReadFile(d + "good.jpg");
+    const std::string bmp = support::ReadFile(d + "good.bmp");
 
-    kittest::WriteFile(d + "truncated.png", png.substr(0, png.size() / 2));
-    kittest::WriteFile(d + "signature_only.png", png.substr(0, 8));
+    support::WriteFile(d + "truncated.png", png.substr(0, png.size() / 2));
+    support::WriteFile(d + "signature_only.png", png.substr(0, 8));
     std::string flipped = png;
     for (size_t i = 60; i < flipped.size() - 20; i += 7) flipped[i] = char(flipped[i] ^ 0x5A);
-    kittest::WriteFile(d + "corrupted.png", flipped);
-    kittest::WriteFile(d + "huge_header.png", PngClaiming(100000, 100000));
-    kittest::WriteFile(d + "truncated.jpg", jpg.substr(0, jpg.size() * 6 / 10));
+    support::WriteFile(d + "corrupted.png", flipped);
+    support::WriteFile(d + "huge_header.png", PngClaiming(100000, 100000));
+    support::WriteFile(d + "truncated.jpg", jpg.substr(0, jpg.size() * 6 / 10));
     std::string garbled = jpg;
     for (size_t i = garbled.size() / 2; i < garbled.size() - 2; ++i) garbled[i] = char(i * 37);
-    kittest::WriteFile(d + "corrupted.jpg", garbled);
-    kittest::WriteFile(d + "markers_only.jpg", std::string("\xFF\xD8\xFF", 3));
-    kittest::WriteFile(d + "huge_header.jpg", PatchJpegSize(jpg, 60000, 60000));
-    kittest::WriteFile(d + "truncated.bmp", bmp.substr(0, bmp.size() / 2));
-    kittest::WriteFile(d + "huge_header.bmp", PatchLe32(PatchLe32(bmp, 18, 60000), 22, 60000));
-    kittest::WriteFile(d + "negative_width.bmp", PatchLe32(bmp, 18, uint32_t(-64)));
-    kittest::WriteFile(d + "bad_depth.bmp", bmp.substr(0, 28) + std::string("\x07\x00", 2) + bmp.substr(30));
-    kittest::WriteFile(d + "far_offset.bmp", PatchLe32(bmp, 10, 0x7FFFFFF0u));
-    kittest::WriteFile(d + "text.png", "This is not a picture.\n");
-    kittest::WriteFile(d + "empty.png", "");
-    kittest::WriteFile(d + "empty.jpg", "");
-    kittest::WriteFile(d + "empty.bmp", "");
-    ASSERT_TRUE(kittest::SavePng(d + "large.png", 4000, 3000, Pattern, false));
+    support::WriteFile(d + "corrupted.jpg", garbled);
+    support::WriteFile(d + "markers_only.jpg", std::string("\xFF\xD8\xFF", 3));
+    support::WriteFile(d + "huge_header.jpg", PatchJpegSize(jpg, 60000, 60000));
+    support::WriteFile(d + "truncated.bmp", bmp.substr(0, bmp.size() / 2));
+    support::WriteFile(d + "huge_header.bmp", PatchLe32(PatchLe32(bmp, 18, 60000), 22, 60000));
+    support::WriteFile(d + "negative_width.bmp", PatchLe32(bmp, 18, uint32_t(-64)));
+    support::WriteFile(d + "bad_depth.bmp", bmp.substr(0, 28) + std::string("\x07\x00", 2) + bmp.substr(30));
+    support::WriteFile(d + "far_offset.bmp", PatchLe32(bmp, 10, 0x7FFFFFF0u));
+    support::WriteFile(d + "text.png", "This is not a picture.\n");
+    support::WriteFile(d + "empty.png", "");
+    support::WriteFile(d + "empty.jpg", "");
+    support::WriteFile(d + "empty.bmp", "");
+    ASSERT_TRUE(support::SavePng(d + "large.png", 4000, 3000, Pattern, false));
     mkdir((d + "my pictures").c_str(), 0755);
-    kittest::WriteFile(d + "my pictures/a b.png", png);
+    support::WriteFile(d + "my pictures/a b.png", png);
     mkdir((d + u8"画像").c_str(), 0755);
-    kittest::WriteFile(d + u8"画像/カード.png", png);
+    support::WriteFile(d + u8"画像/カード.png", png);
     // 表 and ソ end in the byte of '\' in code page 932.
     mkdir((d + u8"表示").c_str(), 0755);
-    kittest::WriteFile(d + u8"表示/ソフト.png", png);
+    support::WriteFile(d + u8"表示/ソフト.png", png);
     mkdir((d + "sub").c_str(), 0755);
-    kittest::WriteFile(d + "sub/pic.png", png);
+    support::WriteFile(d + "sub/pic.png", png);
 
     const std::vector<BadCase> cases = {
         {"missing file", "missing.png", nullptr, Fails},
@@ -168,16 +149,16 @@ TEST(KitBadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
 
     kitdriver::RunOptions options;
     options.workDir = dir;
-    RunResult result = kittest::RunProgram(
+    RunResult result = support::RunProgram(
         [&] {
             BoundMemory();
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             for (const BadCase& c : cases) {
                 ImageHandle h = LoadImageFile(c.path, 0);
                 ClearDrawTarget();
                 int drawn = DrawImageAt(0, 0, h, 0);
-                kittest::ClearReport();
-                kittest::Report("%d %d", h, drawn);
+                support::ClearReport();
+                support::Report("%d %d", h, drawn);
                 PresentScreen();
             }
             ShutdownKit();
@@ -204,9 +185,9 @@ TEST(KitBadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
         if (handle >= 0) {
             // Usable pictures show their top-left pixels.
             const kitdriver::PresentedFrame& f = result.presented[i];
-            EXPECT_NE(kittest::CountNot(f, 0, 0, 0, 16, 16), 0);
+            EXPECT_NE(support::CountNot(f, 0, 0, 0, 16, 16), 0);
         } else {
-            EXPECT_EQ(kittest::CountNot(result.presented[i], 0, 0, 0, 640, 480), 0);
+            EXPECT_EQ(support::CountNot(result.presented[i], 0, 0, 0, 640, 480), 0);
         }
         // The log names the file, loaded or not, as this system spells it
         // (UTF-8; either separator will do).
@@ -226,21 +207,21 @@ TEST(KitBadInput, EveryBrokenOrOddFileGivesAClearOutcomeAndALogLine)
 
 TEST(KitBadInput, FailedLoadsAreLoggedOnALineEach)
 {
-    std::string dir = kittest::MakeTempDir();
-    kittest::WriteFile(dir + "/text.png", "not a picture");
+    const support::TempDir dir;
+    support::WriteFile(dir / "text.png", "not a picture");
     kitdriver::RunOptions options;
-    options.workDir = dir;
-    RunResult result = kittest::RunProgram(
+    options.workDir = dir.path();
+    RunResult result = support::RunProgram(
         [] {
-            if (!kittest::StartKit()) return -1;
-            kittest::Report("%d %d %d %d", LoadImageFile("gone.png", 0), LoadImageFile("text.png", 0),
+            if (!support::StartKit()) return -1;
+            support::Report("%d %d %d %d", LoadImageFile("gone.png", 0), LoadImageFile("text.png", 0),
                             LoadImageFile("", 0), LoadImageFile("\x81", 0));
             PresentScreen();
             ShutdownKit();
             return 0;
         },
         options);
-    EXPECT_EQ(kittest::Reported(result), "-1 -1 -1 -1");
+    EXPECT_EQ(support::Reported(result), "-1 -1 -1 -1");
     auto linesWith = [&](const std::string& what) {
         int count = 0;
         size_t at = 0;
@@ -253,9 +234,9 @@ TEST(KitBadInput, FailedLoadsAreLoggedOnALineEach)
     EXPECT_EQ(linesWith("gone.png"), 1) << result.log;
     EXPECT_EQ(linesWith("text.png"), 1) << result.log;
     // Four failed loads: four lines beyond those of a start without pictures.
-    kitdriver::RunResult plain = kittest::RunProgram(
+    kitdriver::RunResult plain = support::RunProgram(
         [] {
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             PresentScreen();
             ShutdownKit();
             return 0;
@@ -267,32 +248,32 @@ TEST(KitBadInput, FailedLoadsAreLoggedOnALineEach)
 
 TEST(KitLog, IsWrittenAnewAtEachStartAndItsLossStopsNothing)
 {
-    std::string dir = kittest::MakeTempDir();
-    kittest::WriteFile(dir + "/Log.txt", "OLD CONTENT FROM AN EARLIER RUN\n");
+    const support::TempDir dir;
+    support::WriteFile(dir / "Log.txt", "OLD CONTENT FROM AN EARLIER RUN\n");
     kitdriver::RunOptions options;
-    options.workDir = dir;
+    options.workDir = dir.path();
     auto body = [] {
-        if (!kittest::StartKit()) return -1;
-        kittest::Report("%d", LoadImageFile("gone.png", 0));
+        if (!support::StartKit()) return -1;
+        support::Report("%d", LoadImageFile("gone.png", 0));
         PresentScreen();
         ShutdownKit();
         return 0;
     };
-    RunResult first = kittest::RunProgram(body, options);
+    RunResult first = support::RunProgram(body, options);
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.log.find("OLD CONTENT"), std::string::npos) << first.log;
     EXPECT_NE(first.log.find("gone.png"), std::string::npos) << first.log;
-    RunResult second = kittest::RunProgram(body, options);
+    RunResult second = support::RunProgram(body, options);
     EXPECT_EQ(second.log, first.log) << "the second start repeats the first, not appends to it";
 
     // A log that cannot be written: a folder stands where the file would be.
-    std::string blocked = kittest::MakeTempDir();
-    mkdir((blocked + "/Log.txt").c_str(), 0755);
-    options.workDir = blocked;
-    RunResult unlogged = kittest::RunProgram(body, options);
+    const support::TempDir blocked;
+    mkdir((blocked / "Log.txt").c_str(), 0755);
+    options.workDir = blocked.path();
+    RunResult unlogged = support::RunProgram(body, options);
     EXPECT_EQ(unlogged.signal, 0);
     EXPECT_EQ(unlogged.exitCode, 0);
-    EXPECT_EQ(kittest::Reported(unlogged), "-1");
+    EXPECT_EQ(support::Reported(unlogged), "-1");
 }
 
 }  // namespace

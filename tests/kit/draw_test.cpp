@@ -3,7 +3,8 @@
 
 #include <climits>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -13,9 +14,8 @@ using kitdriver::RunResult;
 RunResult RunIn(const std::function<int()>& body, int frames = 1)
 {
     kitdriver::RunOptions options;
-    options.workDir = kittest::MakeTempDir();
     options.input.resize(size_t(frames));
-    RunResult result = kittest::RunProgram(body, options);
+    RunResult result = support::RunProgram(body, options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitCode, 0) << result.log;
     return result;
@@ -55,11 +55,11 @@ TEST(KitDrawRectangle, ExcludesTheSecondCornerFillsOrOutlinesAndClips)
     }
     const ColorValue color = 0x0AC81E;
     RunResult result = RunIn([&] {
-        if (!kittest::StartKit()) return -1;
+        if (!support::StartKit()) return -1;
         for (const RectCase& c : cases) {
             ClearDrawTarget();
-            kittest::ClearReport();
-            kittest::Report("%d", DrawRectangle(c.x1, c.y1, c.x2, c.y2, color, c.filled));
+            support::ClearReport();
+            support::Report("%d", DrawRectangle(c.x1, c.y1, c.x2, c.y2, color, c.filled));
             PresentScreen();
         }
         ShutdownKit();
@@ -92,17 +92,17 @@ TEST(KitDrawTargets, ClearAndDrawingGoOnlyToTheSelectedTargetAndPresentShowsIt)
         // The front screen is selected after start-up.
         DrawRectangle(0, 0, 640, 480, red, 1);
         PresentScreen();                                  // 0: red front
-        kittest::Report("%d", SelectDrawTarget(BackScreenTarget));
+        support::Report("%d", SelectDrawTarget(BackScreenTarget));
         DrawRectangle(0, 0, 640, 480, green, 1);
         PresentScreen();                                  // 1: green back
-        kittest::Report(" %d", SelectDrawTarget(FrontScreenTarget));
+        support::Report(" %d", SelectDrawTarget(FrontScreenTarget));
         PresentScreen();                                  // 2: front still red
         ClearDrawTarget();
         PresentScreen();                                  // 3: front cleared
         SelectDrawTarget(BackScreenTarget);
         PresentScreen();                                  // 4: back still green
         // A refused target leaves the choice as it was.
-        for (int bad : {0, -1, -3, -5, 1, 2, 4, INT_MIN, INT_MAX}) kittest::Report(" %d", SelectDrawTarget(bad));
+        for (int bad : {0, -1, -3, -5, 1, 2, 4, INT_MIN, INT_MAX}) support::Report(" %d", SelectDrawTarget(bad));
         ClearDrawTarget();
         DrawRectangle(0, 0, 10, 10, red, 1);
         PresentScreen();                                  // 5: back cleared, red corner
@@ -111,10 +111,10 @@ TEST(KitDrawTargets, ClearAndDrawingGoOnlyToTheSelectedTargetAndPresentShowsIt)
         ShutdownKit();
         return 0;
     });
-    EXPECT_EQ(kittest::Reported(result), "0 0 -1 -1 -1 -1 -1 -1 -1 -1 -1");
+    EXPECT_EQ(support::Reported(result), "0 0 -1 -1 -1 -1 -1 -1 -1 -1 -1");
     ASSERT_EQ(result.presented.size(), 7u);
     auto count = [&](int frame, uint32_t color) {
-        return 640 * 480 - kittest::CountNot(result.presented[size_t(frame)], color, 0, 0, 640, 480);
+        return 640 * 480 - support::CountNot(result.presented[size_t(frame)], color, 0, 0, 640, 480);
     };
     EXPECT_EQ(count(0, 0xFF0000), 640 * 480);
     EXPECT_EQ(count(1, 0x00FF00), 640 * 480);
@@ -130,20 +130,20 @@ TEST(KitLife, OperationsRefuseBeforeStartAndAfterTheWindowCloses)
 {
     RunResult result = RunIn(
         [] {
-            kittest::Report("before: %d %d %d %d %d|", SelectDrawTarget(BackScreenTarget),
+            support::Report("before: %d %d %d %d %d|", SelectDrawTarget(BackScreenTarget),
                             SelectDrawTarget(FrontScreenTarget), PresentScreen(), PumpWindowMessages(),
                             ShutdownKit());
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             int frames = 0;
             while (PumpWindowMessages() == 0) {
                 ++frames;
                 PresentScreen();
             }
-            kittest::Report("closed after %d: %d %d %d|", frames, PumpWindowMessages(), PresentScreen(),
+            support::Report("closed after %d: %d %d %d|", frames, PumpWindowMessages(), PresentScreen(),
                             PumpWindowMessages());
             int first = ShutdownKit();
             int second = ShutdownKit();
-            kittest::Report("shutdown: %d %d %d", first, second, SelectDrawTarget(BackScreenTarget));
+            support::Report("shutdown: %d %d %d", first, second, SelectDrawTarget(BackScreenTarget));
             // Restarted to hand the report back.
             if (InitializeKit() != 0) return -1;
             PresentScreen();
@@ -151,7 +151,7 @@ TEST(KitLife, OperationsRefuseBeforeStartAndAfterTheWindowCloses)
             return 0;
         },
         3);
-    EXPECT_EQ(kittest::Reported(result),
+    EXPECT_EQ(support::Reported(result),
               "before: -1 -1 -1 -1 0|closed after 3: -1 -1 -1|shutdown: 0 0 -1");
 }
 
@@ -164,11 +164,11 @@ TEST(KitSetScreenMode, RefusesBadSizesAndDepthsAndSizesTheScreen)
         {640, 480, 8, 0}, {640, 480, 16, 0}, {640, 480, 32, 0}, {960, 704, 32, 0}, {320, 200, 16, 0},
     };
     RunResult result = RunIn([&] {
-        for (const Case& c : cases) kittest::Report("%d ", SetScreenMode(c.w, c.h, c.bits, 60));
+        for (const Case& c : cases) support::Report("%d ", SetScreenMode(c.w, c.h, c.bits, 60));
         // Refused calls do not change the stored size.
         SetScreenMode(0, 0, 32, 60);
         SetScreenMode(800, 600, 24, 60);
-        if (!kittest::StartKit()) return -1;
+        if (!support::StartKit()) return -1;
         ClearDrawTarget();
         DrawRectangle(300, 190, 400, 300, 0xFFFFFF, 1);   // clipped at 320 x 200
         PresentScreen();
@@ -177,11 +177,11 @@ TEST(KitSetScreenMode, RefusesBadSizesAndDepthsAndSizesTheScreen)
     });
     std::string expected;
     for (const Case& c : cases) expected += std::to_string(c.expected) + " ";
-    EXPECT_EQ(kittest::Reported(result), expected);
+    EXPECT_EQ(support::Reported(result), expected);
     const PresentedFrame& f = result.presented.back();
     EXPECT_EQ(f.width, 320);
     EXPECT_EQ(f.height, 200);
-    EXPECT_EQ(kittest::CountNot(f, 0, 0, 0, 320, 200), 20 * 10);
+    EXPECT_EQ(support::CountNot(f, 0, 0, 0, 320, 200), 20 * 10);
     EXPECT_EQ(f.At(319, 199), 0xFFFFFFu);
 }
 
@@ -191,7 +191,7 @@ TEST(KitSetScreenMode, EachAcceptedDepthKeepsColoursExact)
         SCOPED_TRACE(bits);
         RunResult result = RunIn([bits] {
             SetScreenMode(960, 704, bits, 60);
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             ClearDrawTarget();
             DrawRectangle(0, 0, 960, 704, ComposeColor(18, 52, 86), 0);
             DrawRectangle(950, 694, 960, 704, ComposeColor(255, 254, 1), 1);

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ struct Started {
 // into one folder), draws two characters and reports whether they differ.
 Started StartWithFonts(const std::vector<std::string>& fonts)
 {
-    std::string dir = kittest::MakeTempDir();
+    support::TempDir dirFolder;
+    std::string dir = dirFolder.path();
     Started started;
     started.fontDir = dir + "/fonts";
     EXPECT_EQ(mkdir(started.fontDir.c_str(), 0700), 0);
@@ -45,20 +47,19 @@ Started StartWithFonts(const std::vector<std::string>& fonts)
         std::string name = font.substr(font.rfind('/') + 1);
         EXPECT_EQ(symlink(font.c_str(), (started.fontDir + "/" + name).c_str()), 0);
     }
-    kittest::WriteFile(dir + "/fonts.conf",
+    support::WriteFile(dir + "/fonts.conf",
                        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                        "<fontconfig>\n  <dir>" + started.fontDir + "</dir>\n  <cachedir>" + dir +
                            "/cache</cachedir>\n</fontconfig>\n");
     std::string errorFile = dir + "/stderr.txt";
     kitdriver::RunOptions options;
-    options.workDir = kittest::MakeTempDir();
     // The program runs in a child process: its environment and stderr are its own.
-    started.result = kittest::RunProgram(
+    started.result = support::RunProgram(
         [&] {
             setenv("FONTCONFIG_FILE", (dir + "/fonts.conf").c_str(), 1);
             int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (errors < 0 || dup2(errors, 2) < 0) return 3;
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             ClearDrawTarget();
             DrawTextAt(0, 0, "あ", 0xFFFFFF, 0);
             DrawTextAt(32, 0, "運", 0xFFFFFF, 0);
@@ -67,7 +68,7 @@ Started StartWithFonts(const std::vector<std::string>& fonts)
             return 0;
         },
         options);
-    started.errors = kittest::ReadFile(errorFile);
+    started.errors = support::ReadFile(errorFile);
     return started;
 }
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -44,17 +45,18 @@ uint32_t JpegPixel(int x, int)
 
 // A folder with the test pictures.
 struct Pictures {
-    std::string dir = kittest::MakeTempDir();
+    const support::TempDir folder;
+    const std::string& dir = folder.path();
     Pictures()
     {
-        EXPECT_TRUE(kittest::SavePng(dir + "/grad.png", 10, 10, Gradient, false));
-        EXPECT_TRUE(kittest::SavePng(dir + "/alpha.png", 4, 4, AlphaPixel, true));
-        EXPECT_TRUE(kittest::SavePng(dir + "/grad_alpha.png", 10, 10,
+        EXPECT_TRUE(support::SavePng(dir + "/grad.png", 10, 10, Gradient, false));
+        EXPECT_TRUE(support::SavePng(dir + "/alpha.png", 4, 4, AlphaPixel, true));
+        EXPECT_TRUE(support::SavePng(dir + "/grad_alpha.png", 10, 10,
                                      [](int x, int y) { return (Gradient(x, y) & 0xFFFFFFu) | 0x80000000u; },
                                      true));
-        EXPECT_TRUE(kittest::SavePng(dir + "/rgb.png", 4, 3, NoAlphaPixel, false));
-        EXPECT_TRUE(kittest::SaveBmp(dir + "/rgb.bmp", 4, 3, NoAlphaPixel));
-        EXPECT_TRUE(kittest::SaveJpg(dir + "/blocks.jpg", 32, 16, JpegPixel));
+        EXPECT_TRUE(support::SavePng(dir + "/rgb.png", 4, 3, NoAlphaPixel, false));
+        EXPECT_TRUE(support::SaveBmp(dir + "/rgb.bmp", 4, 3, NoAlphaPixel));
+        EXPECT_TRUE(support::SaveJpg(dir + "/blocks.jpg", 32, 16, JpegPixel));
     }
 };
 
@@ -69,7 +71,7 @@ RunResult RunIn(const std::string& dir, const std::function<int()>& body, int fr
     kitdriver::RunOptions options;
     options.workDir = dir;
     options.input.resize(size_t(frames));
-    RunResult result = kittest::RunProgram(body, options);
+    RunResult result = support::RunProgram(body, options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitCode, 0) << result.log;
     return result;
@@ -93,7 +95,7 @@ TEST(KitDrawImage, AlphaPictureBlendsWithFlagOneAndCoversWithFlagZero)
 {
     Pictures pictures;
     RunResult result = RunIn(pictures.dir, [] {
-        if (!kittest::StartKit()) return -1;
+        if (!support::StartKit()) return -1;
         ImageHandle image = LoadImageFile("alpha.png", 0);
         Fill(Background);
         DrawRectangle(300, 0, 640, 480, OtherBackground, 1);
@@ -101,12 +103,12 @@ TEST(KitDrawImage, AlphaPictureBlendsWithFlagOneAndCoversWithFlagZero)
         int b = DrawImageAt(200, 100, image, 0);
         int c = DrawImageAt(400, 100, image, 0);   // flag 0 over the other background
         int d = DrawImageAt(500, 100, image, 1);   // flag 1 over the other background
-        kittest::Report("%d %d %d %d %d", image, a, b, c, d);
+        support::Report("%d %d %d %d %d", image, a, b, c, d);
         PresentScreen();
         ShutdownKit();
         return 0;
     });
-    EXPECT_EQ(kittest::Reported(result), "0 0 0 0 0");
+    EXPECT_EQ(support::Reported(result), "0 0 0 0 0");
     const PresentedFrame& f = result.presented.back();
     const int bgR = 0x20, bgG = 0x30, bgB = 0x40;
     // Opaque pixels come out exactly, whatever the flag.
@@ -126,7 +128,7 @@ TEST(KitDrawImage, AlphaPictureBlendsWithFlagOneAndCoversWithFlagZero)
             EXPECT_NE(f.At(200 + x, y), Background) << x << "," << y;
         }
     // Nothing outside the 4 x 4 picture changed; flag 1 left out three pixels of alpha 0.
-    EXPECT_EQ(kittest::CountNot(f, Background, 0, 0, 300, 480), 16 + 13);
+    EXPECT_EQ(support::CountNot(f, Background, 0, 0, 300, 480), 16 + 13);
 }
 
 TEST(KitDrawImage, PicturesWithoutAlphaLeaveOutPureBlackWithFlagOne)
@@ -137,16 +139,16 @@ TEST(KitDrawImage, PicturesWithoutAlphaLeaveOutPureBlackWithFlagOne)
         Pictures pictures;
         const char* file = c.file;
         RunResult result = RunIn(pictures.dir, [file] {
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             ImageHandle image = LoadImageFile(file, 0);
             Fill(Background);
-            kittest::Report("%d %d %d", image, DrawImageAt(100, 100, image, 1),
+            support::Report("%d %d %d", image, DrawImageAt(100, 100, image, 1),
                             DrawImageAt(200, 100, image, 0));
             PresentScreen();
             ShutdownKit();
             return 0;
         });
-        EXPECT_EQ(kittest::Reported(result), "0 0 0");
+        EXPECT_EQ(support::Reported(result), "0 0 0");
         const PresentedFrame& f = result.presented.back();
         EXPECT_EQ(f.At(100, 100), Background) << "black left out with flag 1";
         EXPECT_EQ(f.At(200, 100), 0u) << "black drawn with flag 0";
@@ -182,13 +184,13 @@ TEST(KitDrawImage, ClipsAtEveryEdgeAndDrawsNothingOffScreen)
             RunResult result = RunIn(
                 pictures.dir,
                 [&] {
-                    if (!kittest::StartKit()) return -1;
+                    if (!support::StartKit()) return -1;
                     ImageHandle image = LoadImageFile(file, 0);
                     while (PumpWindowMessages() == 0) {
                         Fill(Background);
-                        kittest::ClearReport();
+                        support::ClearReport();
                         for (const auto& place : places) {
-                            kittest::Report("%d ", DrawImageAt(place.first, place.second, image, flag));
+                            support::Report("%d ", DrawImageAt(place.first, place.second, image, flag));
                             PresentScreen();
                             Fill(Background);
                         }
@@ -226,35 +228,35 @@ TEST(KitDrawImage, RefusesInvalidHandlesAndDrawsNothing)
 {
     Pictures pictures;
     RunResult result = RunIn(pictures.dir, [] {
-        kittest::Report("before:%d,%d ", DrawImageAt(0, 0, 0, 0), DrawImageAt(0, 0, -1, 1));
-        if (!kittest::StartKit()) return -1;
+        support::Report("before:%d,%d ", DrawImageAt(0, 0, 0, 0), DrawImageAt(0, 0, -1, 1));
+        if (!support::StartKit()) return -1;
         ImageHandle image = LoadImageFile("grad.png", 0);
         Fill(Background);
-        kittest::Report("loaded:%d", image);
+        support::Report("loaded:%d", image);
         for (ImageHandle h : {-1, 1, 2, 1000, INT_MAX, INT_MIN, -2, -4})
-            kittest::Report(" %d", DrawImageAt(10, 10, h, 1) + DrawImageAt(20, 20, h, 0));
+            support::Report(" %d", DrawImageAt(10, 10, h, 1) + DrawImageAt(20, 20, h, 0));
         PresentScreen();
         ShutdownKit();
-        kittest::Report(" after:%d", DrawImageAt(0, 0, image, 0));
+        support::Report(" after:%d", DrawImageAt(0, 0, image, 0));
         // A restarted kit has none of the earlier pictures.
         if (InitializeKit() != 0) return -1;
-        kittest::Report(" restarted:%d", DrawImageAt(0, 0, image, 0));
+        support::Report(" restarted:%d", DrawImageAt(0, 0, image, 0));
         PresentScreen();
         ShutdownKit();
         return 0;
     });
-    EXPECT_EQ(kittest::Reported(result),
+    EXPECT_EQ(support::Reported(result),
               "before:-1,-1 loaded:0 -2 -2 -2 -2 -2 -2 -2 -2 after:-1 restarted:-1");
     ASSERT_EQ(result.presented.size(), 2u);
-    EXPECT_EQ(kittest::CountNot(result.presented[0], Background, 0, 0, 640, 480), 0);
-    EXPECT_EQ(kittest::CountNot(result.presented[1], 0, 0, 0, 640, 480), 0);
+    EXPECT_EQ(support::CountNot(result.presented[0], Background, 0, 0, 640, 480), 0);
+    EXPECT_EQ(support::CountNot(result.presented[1], 0, 0, 0, 640, 480), 0);
 }
 
 TEST(KitLoadImage, EveryCallMakesANewHandle)
 {
     Pictures pictures;
     RunResult result = RunIn(pictures.dir, [] {
-        if (!kittest::StartKit()) return -1;
+        if (!support::StartKit()) return -1;
         ImageHandle a = LoadImageFile("grad.png", 0);
         ImageHandle b = LoadImageFile("grad.png", 0);
         ImageHandle missing = LoadImageFile("nothing.png", 0);
@@ -262,12 +264,12 @@ TEST(KitLoadImage, EveryCallMakesANewHandle)
         ImageHandle d = LoadImageFile("grad.png", 0);
         Fill(Background);
         int drawn = DrawImageAt(0, 0, a, 0) + DrawImageAt(20, 0, b, 0) + DrawImageAt(40, 0, d, 0);
-        kittest::Report("%d %d %d %d %d %d", a, b, missing, c, d, drawn);
+        support::Report("%d %d %d %d %d %d", a, b, missing, c, d, drawn);
         PresentScreen();
         ShutdownKit();
         return 0;
     });
-    EXPECT_EQ(kittest::Reported(result), "0 1 -1 2 3 0");
+    EXPECT_EQ(support::Reported(result), "0 1 -1 2 3 0");
     const PresentedFrame& f = result.presented.back();
     for (int x0 : {0, 20, 40}) EXPECT_EQ(f.At(x0 + 9, 9), Gradient(9, 9) & 0xFFFFFFu);
 }
@@ -282,22 +284,22 @@ uint32_t SheetPixel(int x, int y)
 TEST(KitLoadImageSheet, CellIIsColumnIModPerRowOfRowIDivPerRow)
 {
     Pictures pictures;
-    ASSERT_TRUE(kittest::SavePng(pictures.dir + "/sheet.png", 12, 6, SheetPixel, false));
-    ASSERT_TRUE(kittest::SavePng(pictures.dir + "/big_sheet.png", 20, 9, [](int x, int y) {
+    ASSERT_TRUE(support::SavePng(pictures.dir + "/sheet.png", 12, 6, SheetPixel, false));
+    ASSERT_TRUE(support::SavePng(pictures.dir + "/big_sheet.png", 20, 9, [](int x, int y) {
         return x < 12 && y < 6 ? SheetPixel(x, y) : 0xFFFFFFFFu;
     }, false));
     for (const char* file : {"sheet.png", "big_sheet.png"}) {
         for (int count : {6, 5, 3, 1}) {
             SCOPED_TRACE(std::string(file) + " count " + std::to_string(count));
             RunResult result = RunIn(pictures.dir, [&] {
-                if (!kittest::StartKit()) return -1;
+                if (!support::StartKit()) return -1;
                 ImageHandle handles[8];
                 for (ImageHandle& h : handles) h = 777;
                 int status = LoadImageSheet(file, count, 3, 2, 4, 3, handles, 0);
                 ImageHandle next = LoadImageFile("grad.png", 0);
                 Fill(Background);
-                kittest::Report("%d next=%d", status, next);
-                for (int i = 0; i < 8; ++i) kittest::Report(" %d", handles[i]);
+                support::Report("%d next=%d", status, next);
+                for (int i = 0; i < 8; ++i) support::Report(" %d", handles[i]);
                 for (int i = 0; i < count; ++i) DrawImageAt(10 + i * 10, 10, handles[i], 1);
                 PresentScreen();
                 ShutdownKit();
@@ -306,7 +308,7 @@ TEST(KitLoadImageSheet, CellIIsColumnIModPerRowOfRowIDivPerRow)
             std::ostringstream expected;
             expected << "0 next=" << count;
             for (int i = 0; i < 8; ++i) expected << " " << (i < count ? i : 777);
-            EXPECT_EQ(kittest::Reported(result), expected.str());
+            EXPECT_EQ(support::Reported(result), expected.str());
             const PresentedFrame& f = result.presented.back();
             for (int i = 0; i < count; ++i)
                 for (int y = 0; y < 3; ++y)
@@ -314,7 +316,7 @@ TEST(KitLoadImageSheet, CellIIsColumnIModPerRowOfRowIDivPerRow)
                         EXPECT_EQ(f.At(10 + i * 10 + x, 10 + y),
                                   SheetPixel((i % 3) * 4 + x, (i / 3) * 3 + y) & 0xFFFFFFu)
                             << "cell " << i << " pixel " << x << "," << y;
-            EXPECT_EQ(kittest::CountNot(f, Background, 0, 0, 640, 480), count * 12);
+            EXPECT_EQ(support::CountNot(f, Background, 0, 0, 640, 480), count * 12);
         }
     }
 }
@@ -341,18 +343,18 @@ TEST(KitLoadImageSheet, FailureKeepsNoCellAndLeavesTheArrayAlone)
         {"no path", nullptr, 6, 3, 2, 4, 3},
     };
     Pictures pictures;
-    ASSERT_TRUE(kittest::SavePng(pictures.dir + "/sheet.png", 12, 6, SheetPixel, false));
-    kittest::WriteFile(pictures.dir + "/text.png", "not a picture\n");
+    ASSERT_TRUE(support::SavePng(pictures.dir + "/sheet.png", 12, 6, SheetPixel, false));
+    support::WriteFile(pictures.dir + "/text.png", "not a picture\n");
     RunResult result = RunIn(pictures.dir, [&] {
-        if (!kittest::StartKit()) return -1;
-        kittest::Report("%d", LoadImageFile("grad.png", 0));
+        if (!support::StartKit()) return -1;
+        support::Report("%d", LoadImageFile("grad.png", 0));
         for (const Case& c : cases) {
             ImageHandle handles[8];
             for (ImageHandle& h : handles) h = 777;
             int status = LoadImageSheet(c.path, c.count, c.perRow, c.rows, c.w, c.h, handles, 0);
             bool untouched = true;
             for (ImageHandle h : handles) untouched &= h == 777;
-            kittest::Report("|%d %s %d", status, untouched ? "untouched" : "written",
+            support::Report("|%d %s %d", status, untouched ? "untouched" : "written",
                             LoadImageFile("grad.png", 0));
         }
         PresentScreen();
@@ -361,7 +363,7 @@ TEST(KitLoadImageSheet, FailureKeepsNoCellAndLeavesTheArrayAlone)
     });
     std::string expected = "0";
     for (size_t i = 0; i < cases.size(); ++i) expected += "|-1 untouched " + std::to_string(i + 1);
-    std::string got = kittest::Reported(result);
+    std::string got = support::Reported(result);
     EXPECT_EQ(got, expected);
     // Name the first case that differs.
     std::istringstream in(got.substr(std::min(got.size(), got.find('|'))));

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "kit_internal.h"
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -108,26 +109,29 @@ int Finish(pid_t child)
 
 TEST(KitInstanceLock, ARefusedStartLeavesTheRunningProgramsLogAlone)
 {
-    std::string runtimeDir = kittest::MakeTempDir();
-    std::string folder = kittest::MakeTempDir();
-    std::string errs = kittest::MakeTempDir();
-    kittest::WriteFile(folder + "/hold", "");
+    support::TempDir runtimeDirFolder;
+    std::string runtimeDir = runtimeDirFolder.path();
+    support::TempDir folderFolder;
+    std::string folder = folderFolder.path();
+    support::TempDir errsFolder;
+    std::string errs = errsFolder.path();
+    support::WriteFile(folder + "/hold", "");
     pid_t holder = StartEntryProgram({folder, runtimeDir.c_str()}, errs + "/first");
-    ASSERT_TRUE(WaitFor(folder + "/ready")) << kittest::ReadFile(errs + "/first");
-    const std::string before = kittest::ReadFile(folder + "/Log.txt");
+    ASSERT_TRUE(WaitFor(folder + "/ready")) << support::ReadFile(errs + "/first");
+    const std::string before = support::ReadFile(folder + "/Log.txt");
     EXPECT_NE(before.find("Started\n"), std::string::npos) << before;
 
     // A second start from the same folder.
     int refused = Finish(StartEntryProgram({folder, runtimeDir.c_str()}, errs + "/second"));
     EXPECT_EQ(refused, 255) << "a refused start ends with -1";
-    EXPECT_EQ(kittest::ReadFile(folder + "/Log.txt"), before) << "the running program's log is untouched";
-    std::string said = kittest::ReadFile(errs + "/second");
+    EXPECT_EQ(support::ReadFile(folder + "/Log.txt"), before) << "the running program's log is untouched";
+    std::string said = support::ReadFile(errs + "/second");
     EXPECT_EQ(Count(said, "Another program of the set is already running"), 1) << said;
     EXPECT_NE(said.find(runtimeDir + "/" + LockName + ".lock"), std::string::npos) << said;
 
-    kittest::WriteFile(folder + "/release", "");
+    support::WriteFile(folder + "/release", "");
     EXPECT_EQ(Finish(holder), 0);
-    std::string after = kittest::ReadFile(folder + "/Log.txt");
+    std::string after = support::ReadFile(folder + "/Log.txt");
     EXPECT_EQ(after.find('\0'), std::string::npos) << "no hole in the log";
     EXPECT_EQ(after.compare(0, before.size(), before), 0) << after;
     EXPECT_NE(after.find("Shutting down\n"), std::string::npos) << after;
@@ -145,9 +149,12 @@ TEST(KitInstanceLock, WithoutARuntimeFolderTheLockLivesInAPrivateFolderUnderTmp)
                         (st.st_mode & 077) != 0))
         GTEST_SKIP() << own << " is there already and not a private folder of this user";
 
-    std::string folder = kittest::MakeTempDir();
-    std::string errs = kittest::MakeTempDir();
-    kittest::WriteFile(folder + "/hold", "");
+    support::TempDir folderFolder;
+
+    std::string folder = folderFolder.path();
+    support::TempDir errsFolder;
+    std::string errs = errsFolder.path();
+    support::WriteFile(folder + "/hold", "");
     pid_t holder = StartEntryProgram({folder, nullptr}, errs + "/first");
     bool ready = WaitFor(folder + "/ready");
     if (ready) {
@@ -156,15 +163,16 @@ TEST(KitInstanceLock, WithoutARuntimeFolderTheLockLivesInAPrivateFolderUnderTmp)
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(st.st_uid, geteuid());
-        std::string log = kittest::ReadFile(folder + "/Log.txt");
+        std::string log = support::ReadFile(folder + "/Log.txt");
         EXPECT_NE(log.find("Single-instance lock: " + lockFile + "\n"), std::string::npos) << log;
         // A second start without a runtime folder meets the same lock.
-        std::string other = kittest::MakeTempDir();
+        support::TempDir otherFolder;
+        std::string other = otherFolder.path();
         EXPECT_EQ(Finish(StartEntryProgram({other, nullptr}, errs + "/second")), 255);
-        kittest::WriteFile(folder + "/release", "");
+        support::WriteFile(folder + "/release", "");
     }
     int status = Finish(holder);
-    std::string said = kittest::ReadFile(errs + "/first");
+    std::string said = support::ReadFile(errs + "/first");
     if (!lockWasThere) unlink(lockFile.c_str());
     if (!ownWasThere) rmdir(own.c_str());
     if (!ready && said.find("already running") != std::string::npos)
@@ -194,16 +202,19 @@ TEST(KitLog, ALogThatCannotBeWrittenIsReportedOnceAndStopsNothing)
                              return Start{dir};
                          }});
     }
-    std::string runtimeDir = kittest::MakeTempDir();
-    std::string errs = kittest::MakeTempDir();
+    support::TempDir runtimeDirFolder;
+    std::string runtimeDir = runtimeDirFolder.path();
+    support::TempDir errsFolder;
+    std::string errs = errsFolder.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string dir = kittest::MakeTempDir();
+        support::TempDir dirFolder;
+        std::string dir = dirFolder.path();
         Start start = c.arrange(dir);
         start.runtimeDir = runtimeDir.c_str();
         int status = Finish(StartEntryProgram(start, errs + "/err"));
         chmod(dir.c_str(), 0700);
-        std::string said = kittest::ReadFile(errs + "/err");
+        std::string said = support::ReadFile(errs + "/err");
         EXPECT_EQ(status, 0) << said;
         EXPECT_EQ(Count(said, "Log.txt"), 1) << said;
         EXPECT_NE(said.find("Cannot write Log.txt ("), std::string::npos) << said;
@@ -217,10 +228,10 @@ TEST(KitLog, ALogThatCannotBeWrittenIsReportedOnceAndStopsNothing)
 // and ends.
 RunResult RunLocked(const kitdriver::RunOptions& options, const std::string& lockFile)
 {
-    return kittest::RunProgram(
+    return support::RunProgram(
         [&] {
-            if (!kittest::StartKit()) return -1;
-            kittest::Report("%s", lockFile.empty() ? "none" : Held(lockFile) ? "held" : "free");
+            if (!support::StartKit()) return -1;
+            support::Report("%s", lockFile.empty() ? "none" : Held(lockFile) ? "held" : "free");
             PresentScreen();
             ShutdownKit();
             return 0;
@@ -297,7 +308,7 @@ TEST(KitInstanceLock, LivesOnlyWhereNoOtherUserCanMakeFiles)
         {"own folder a file",
          [&](const std::string& base, kitdriver::RunOptions* o) {
              o->lockDir = "";
-             kittest::WriteFile(base + "/" + own, "");
+             support::WriteFile(base + "/" + own, "");
          },
          "", "not using $/" + own + " (not a folder)\n"},
         {"lock file a symbolic link",
@@ -338,12 +349,12 @@ TEST(KitInstanceLock, LivesOnlyWhereNoOtherUserCanMakeFiles)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string base = kittest::MakeTempDir();
+        support::TempDir baseFolder;
+        const std::string base = baseFolder.path();
         mkdir((base + "/run").c_str(), 0700);
         mkdir((base + "/tmp").c_str(), 0700);
         chmod((base + "/tmp").c_str(), 01777);
         kitdriver::RunOptions options;
-        options.workDir = kittest::MakeTempDir();
         options.singleInstanceLock = true;
         options.lockDir = base + "/run";
         options.lockFallbackBase = base + "/tmp";
@@ -353,7 +364,7 @@ TEST(KitInstanceLock, LivesOnlyWhereNoOtherUserCanMakeFiles)
 
         EXPECT_EQ(result.exitCode, 0) << result.log;
         EXPECT_EQ(result.presented.size(), 1u) << "the program runs";
-        EXPECT_EQ(kittest::Reported(result), lockFile.empty() ? "none" : "held");
+        EXPECT_EQ(support::Reported(result), lockFile.empty() ? "none" : "held");
         std::string logged = c.logged;
         if (logged.find('$') != std::string::npos) logged.replace(logged.find('$'), 1, base);
         EXPECT_NE(result.log.find(logged), std::string::npos) << result.log;
@@ -422,26 +433,27 @@ TEST(KitLog, PathsAreWrittenAsUtf8WithControlsAndStrayBytesEscaped)
         {"pair\x81\x20.png", nullptr, "Image path is not valid text: pair\\x81\\x20.png\n"},
         {"end\x81", nullptr, "Image path is not valid text: end\\x81\n"},
     };
-    std::string dir = kittest::MakeTempDir();
+    support::TempDir dirFolder;
+    std::string dir = dirFolder.path();
     mkdir((dir + u8"/画像").c_str(), 0700);
     for (const Case& c : cases) {
         if (!c.onDisk) continue;
-        ASSERT_TRUE(kittest::SavePng(dir + "/" + c.onDisk, 2, 2, [](int, int) { return 0xFFFFFFFFu; }, false));
+        ASSERT_TRUE(support::SavePng(dir + "/" + c.onDisk, 2, 2, [](int, int) { return 0xFFFFFFFFu; }, false));
     }
     kitdriver::RunOptions options;
     options.workDir = dir;
-    RunResult result = kittest::RunProgram(
+    RunResult result = support::RunProgram(
         [&] {
-            if (!kittest::StartKit()) return -1;
-            for (const Case& c : cases) kittest::Report("%d ", LoadImageFile(c.path, 0));
+            if (!support::StartKit()) return -1;
+            for (const Case& c : cases) support::Report("%d ", LoadImageFile(c.path, 0));
             ImageHandle cells[1];
-            kittest::Report("%d", LoadImageSheet("sheet\x01\xFF.png", 1, 1, 1, 1, 1, cells, 0));
+            support::Report("%d", LoadImageSheet("sheet\x01\xFF.png", 1, 1, 1, 1, 1, cells, 0));
             PresentScreen();
             ShutdownKit();
             return 0;
         },
         options);
-    EXPECT_EQ(kittest::Reported(result), "0 1 2 -1 -1 -1 -1 -1 -1");
+    EXPECT_EQ(support::Reported(result), "0 1 2 -1 -1 -1 -1 -1 -1");
     for (const Case& c : cases) EXPECT_NE(result.log.find(c.logged), std::string::npos) << c.logged << " in\n" << result.log;
     EXPECT_NE(result.log.find("Image path is not valid text: sheet\\x01\\xFF.png\n"), std::string::npos) << result.log;
     ExpectCleanLogText(result.log);

@@ -5,7 +5,8 @@
 #include <map>
 
 #include "key_hold.h"
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -39,18 +40,17 @@ std::vector<std::string> RunCounter(const HoldCase& c)
     std::vector<int> watched;
     for (const auto& entry : c.expected) watched.push_back(entry.first);
     kitdriver::RunOptions options;
-    options.workDir = kittest::MakeTempDir();
     options.input = c.script;
-    kitdriver::RunResult result = kittest::RunProgram(
+    kitdriver::RunResult result = support::RunProgram(
         [&] {
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             int32_t counts[KeyCount] = {};
             for (const auto& [key, value] : c.start) counts[key] = value;
             while (PumpWindowMessages() == 0) {
-                kittest::ClearReport();
+                support::ClearReport();
                 int status = UpdateKeyHoldCounts(counts);
-                kittest::Report("%d", status);
-                for (int key : watched) kittest::Report(" %d=%d", key, counts[key]);
+                support::Report("%d", status);
+                for (int key : watched) support::Report(" %d=%d", key, counts[key]);
                 PresentScreen();
             }
             ShutdownKit();

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <random>
 #include <set>
 #include <sstream>
 #include <unistd.h>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -24,12 +24,11 @@ std::vector<int64_t> Numbers(const std::string& text)
 std::vector<int64_t> Draw(const std::function<void()>& draw, bool fixSeed = true, uint32_t seed = 1)
 {
     kitdriver::RunOptions options;
-    options.workDir = kittest::MakeTempDir();
     options.fixSeed = fixSeed;
     options.seed = seed;
-    kitdriver::RunResult result = kittest::RunProgram(
+    kitdriver::RunResult result = support::RunProgram(
         [&] {
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             draw();
             PresentScreen();
             ShutdownKit();
@@ -38,24 +37,22 @@ std::vector<int64_t> Draw(const std::function<void()>& draw, bool fixSeed = true
         options);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.signal, 0);
-    return Numbers(kittest::Reported(result));
+    return Numbers(support::Reported(result));
 }
 
-// The generator the bidding game's deals rely on, written out from its definition.
-std::vector<int64_t> LcgSequence(uint32_t state, int count)
+// The generator the bidding game's deals rely on, modelled from its definition.
+std::vector<int64_t> LcgSequence(uint32_t seed, int count)
 {
+    support::RandModel rand(seed);
     std::vector<int64_t> out;
-    for (int i = 0; i < count; ++i) {
-        state = uint32_t(uint64_t(state) * 214013u + 2531011u);
-        out.push_back((state >> 16) & 0x7FFF);
-    }
+    for (int i = 0; i < count; ++i) out.push_back(rand.Next());
     return out;
 }
 
 TEST(KitRand, FollowsTheRuntimeGeneratorFromStateOne)
 {
     std::vector<int64_t> got = Draw([] {
-        for (int i = 0; i < 200; ++i) kittest::Report("%d ", rand());
+        for (int i = 0; i < 200; ++i) support::Report("%d ", rand());
     });
     ASSERT_EQ(got.size(), 200u);
     std::vector<int64_t> first(got.begin(), got.begin() + 5);
@@ -68,9 +65,9 @@ TEST(KitRand, SrandRestartsTheSequence)
     std::vector<int64_t> got = Draw([] {
         for (int i = 0; i < 3; ++i) rand();
         srand(1);
-        for (int i = 0; i < 10; ++i) kittest::Report("%d ", rand());
+        for (int i = 0; i < 10; ++i) support::Report("%d ", rand());
         srand(123456789u);
-        for (int i = 0; i < 10; ++i) kittest::Report("%d ", rand());
+        for (int i = 0; i < 10; ++i) support::Report("%d ", rand());
     });
     std::vector<int64_t> expected = LcgSequence(1, 10);
     std::vector<int64_t> seeded = LcgSequence(123456789u, 10);
@@ -78,29 +75,24 @@ TEST(KitRand, SrandRestartsTheSequence)
     EXPECT_EQ(got, expected);
 }
 
-// RandomUpTo(max) is the upper 32 bits of (next MT19937 output) x (max + 1),
-// with max + 1 taken in 32 bits.
-int64_t UpTo(uint32_t output, int max)
-{
-    return int32_t((uint64_t(output) * uint32_t(uint32_t(max) + 1u)) >> 32);
-}
-
 TEST(KitRandomUpTo, MatchesTheMersenneTwisterReferenceOutputs)
 {
-    // Published MT19937 outputs for the default seed 5489.
+    // Published MT19937 outputs for the default seed 5489; RandomUpTo(max) is
+    // the upper 32 bits of (next output) x (max + 1).
+    using support::ScaleToRange;
     const uint32_t First = 3499211612u, TenThousandth = 4123659995u;
     std::vector<int64_t> got = Draw(
         [] {
             for (int i = 1; i <= 10000; ++i) {
                 int max = i == 2 ? 9 : INT_MAX;
                 int v = RandomUpTo(max);
-                if (i <= 2 || i == 10000) kittest::Report("%d ", v);
+                if (i <= 2 || i == 10000) support::Report("%d ", v);
             }
         },
         true, 5489);
-    EXPECT_EQ(got, (std::vector<int64_t>{UpTo(First, INT_MAX), UpTo(581869302u, 9),
-                                          UpTo(TenThousandth, INT_MAX)}));
-    EXPECT_EQ(UpTo(First, INT_MAX), 1749605806);
+    EXPECT_EQ(got, (std::vector<int64_t>{ScaleToRange(First, INT_MAX), ScaleToRange(581869302u, 9),
+                                          ScaleToRange(TenThousandth, INT_MAX)}));
+    EXPECT_EQ(ScaleToRange(First, INT_MAX), 1749605806);
 }
 
 TEST(KitRandomUpTo, UsesOneOutputPerCallForEveryRange)
@@ -111,20 +103,20 @@ TEST(KitRandomUpTo, UsesOneOutputPerCallForEveryRange)
         std::vector<int64_t> got = Draw(
             [&] {
                 for (int round = 0; round < 20; ++round)
-                    for (int max : maxima) kittest::Report("%d ", RandomUpTo(max));
+                    for (int max : maxima) support::Report("%d ", RandomUpTo(max));
             },
             true, seed);
-        std::mt19937 twister(seed);
+        support::RandomUpToModel model(seed);
         std::vector<int64_t> expected;
         for (int round = 0; round < 20; ++round)
-            for (int max : maxima) expected.push_back(UpTo(twister(), max));
+            for (int max : maxima) expected.push_back(model.UpTo(max));
         EXPECT_EQ(got, expected);
     }
 }
 
 TEST(KitRandomUpTo, MinusOneGivesZeroAsMaxPlusOneIsZero)
 {
-    std::vector<int64_t> got = Draw([] { for (int i = 0; i < 50; ++i) kittest::Report("%d ", RandomUpTo(-1)); },
+    std::vector<int64_t> got = Draw([] { for (int i = 0; i < 50; ++i) support::Report("%d ", RandomUpTo(-1)); },
                                     true, 5489);
     EXPECT_EQ(got, std::vector<int64_t>(50, 0));
 }
@@ -134,7 +126,7 @@ TEST(KitRandomUpTo, StaysWithinZeroToMaxAndReachesBothEnds)
     for (int max : {0, 1, 2, 6, 43}) {
         SCOPED_TRACE(max);
         std::vector<int64_t> got = Draw([max] {
-            for (int i = 0; i < 2000; ++i) kittest::Report("%d ", RandomUpTo(max));
+            for (int i = 0; i < 2000; ++i) support::Report("%d ", RandomUpTo(max));
         });
         ASSERT_EQ(got.size(), 2000u);
         std::set<int64_t> seen(got.begin(), got.end());
@@ -147,7 +139,7 @@ TEST(KitRandomUpTo, StaysWithinZeroToMaxAndReachesBothEnds)
 TEST(KitRandomUpTo, DiffersFromRunToRunWithoutAFixedSeed)
 {
     auto draw = [] {
-        for (int i = 0; i < 4; ++i) kittest::Report("%d ", RandomUpTo(INT_MAX));
+        for (int i = 0; i < 4; ++i) support::Report("%d ", RandomUpTo(INT_MAX));
     };
     std::vector<int64_t> first = Draw(draw, false);
     usleep(20000);

@@ -4,7 +4,8 @@
 
 #include <climits>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -39,14 +40,14 @@ TEST(KitDrawRectangle, CoversFromTheFirstCornerUpToTheSecondOnEitherSide)
         {100, INT_MAX, 110, INT_MIN, 100, int64_t(INT_MIN) + 1, 110, int64_t(INT_MAX) + 1},
     };
     const ColorValue color = 0x12AB34;
-    RunResult result = kittest::RunProgram(
+    RunResult result = support::RunProgram(
         [&] {
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             for (const Case& c : cases) {
                 for (int filled : {1, 0}) {
                     ClearDrawTarget();
-                    kittest::ClearReport();
-                    kittest::Report("%d", DrawRectangle(c.x1, c.y1, c.x2, c.y2, color, filled));
+                    support::ClearReport();
+                    support::Report("%d", DrawRectangle(c.x1, c.y1, c.x2, c.y2, color, filled));
                     PresentScreen();
                 }
             }
@@ -55,7 +56,6 @@ TEST(KitDrawRectangle, CoversFromTheFirstCornerUpToTheSecondOnEitherSide)
         },
         [] {
             kitdriver::RunOptions options;
-            options.workDir = kittest::MakeTempDir();
             return options;
         }());
     ASSERT_EQ(result.exitCode, 0) << result.log;

@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ bool WaitFor(const std::string& path, int seconds = 30)
 kitdriver::RunOptions Locked(const std::string& lockDir)
 {
     kitdriver::RunOptions options;
-    options.workDir = kittest::MakeTempDir();
     options.singleInstanceLock = true;
     options.lockDir = lockDir;
     return options;
@@ -43,7 +43,7 @@ kitdriver::RunOptions Locked(const std::string& lockDir)
 // Starts, presents one frame and ends.
 int QuickProgram()
 {
-    if (!kittest::StartKit()) return -1;
+    if (!support::StartKit()) return -1;
     PresentScreen();
     ShutdownKit();
     return 0;
@@ -51,25 +51,25 @@ int QuickProgram()
 
 TEST(KitSingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
 {
-    std::string lockDir = kittest::MakeTempDir();
-    std::string flags = kittest::MakeTempDir();
+    const support::TempDir lockDir;
+    const support::TempDir flags;
     RunResult holder;
     std::thread first([&] {
-        holder = kittest::RunProgram(
+        holder = support::RunProgram(
             [&] {
-                if (!kittest::StartKit()) return -1;
-                kittest::WriteFile(flags + "/ready", "");
-                WaitFor(flags + "/release");
+                if (!support::StartKit()) return -1;
+                support::WriteFile(flags / "ready", "");
+                WaitFor(flags / "release");
                 PresentScreen();
                 ShutdownKit();
                 return 0;
             },
-            Locked(lockDir));
+            Locked(lockDir.path()));
     });
-    bool ready = WaitFor(flags + "/ready");
+    bool ready = WaitFor(flags / "ready");
     EXPECT_TRUE(ready);
-    RunResult second = kittest::RunProgram(QuickProgram, Locked(lockDir));
-    kittest::WriteFile(flags + "/release", "");
+    RunResult second = support::RunProgram(QuickProgram, Locked(lockDir.path()));
+    support::WriteFile(flags / "release", "");
     first.join();
 
     EXPECT_EQ(holder.exitCode, 0);
@@ -79,9 +79,10 @@ TEST(KitSingleInstance, SecondProgramFailsToStartWhileTheFirstRuns)
     EXPECT_EQ(second.exitCode, 255);
     EXPECT_TRUE(second.presented.empty());
     EXPECT_EQ(second.log, "") << "a refused start writes no log (it says why on stderr)";
+    EXPECT_EQ(holder.log.find("Another program"), std::string::npos) << holder.log;
 
     // Once the first has ended, a program starts again.
-    RunResult third = kittest::RunProgram(QuickProgram, Locked(lockDir));
+    RunResult third = support::RunProgram(QuickProgram, Locked(lockDir.path()));
     EXPECT_EQ(third.exitCode, 0);
     EXPECT_EQ(third.presented.size(), 1u);
 }
@@ -96,20 +97,20 @@ TEST(KitSingleInstance, AHolderThatDiesNeverBlocksTheNextStart)
         {"ended without shutting down", [] { return 0; }, true},
         {"exit() in the frame loop", [] { std::exit(3); return 0; }, false},
     };
-    std::string lockDir = kittest::MakeTempDir();
+    const support::TempDir lockDir;
     for (const End& e : ends) {
         SCOPED_TRACE(e.name);
-        RunResult dead = kittest::RunProgram(
+        RunResult dead = support::RunProgram(
             [&] {
-                if (!kittest::StartKit()) return -1;
+                if (!support::StartKit()) return -1;
                 PresentScreen();
                 return e.end();
             },
-            Locked(lockDir));
+            Locked(lockDir.path()));
         EXPECT_EQ(dead.presented.size(), 1u) << "the holder had started";
         // (A sanitizer build reports some of these ends as an exit code.)
         EXPECT_EQ(dead.signal == 0 && dead.exitCode == 0, e.normal);
-        RunResult next = kittest::RunProgram(QuickProgram, Locked(lockDir));
+        RunResult next = support::RunProgram(QuickProgram, Locked(lockDir.path()));
         EXPECT_EQ(next.exitCode, 0);
         EXPECT_EQ(next.presented.size(), 1u);
     }
@@ -146,18 +147,15 @@ int Finish(pid_t child)
 
 TEST(KitEntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
 {
-    std::string runtimeDir = kittest::MakeTempDir();
-    std::string alone = kittest::MakeTempDir();
-    int status = Finish(StartEntryProgram(alone, runtimeDir));
+    const support::TempDir runtimeDir, alone, holding, refused;
+    int status = Finish(StartEntryProgram(alone.path(), runtimeDir.path()));
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << kittest::ReadFile(alone + "/Log.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << support::ReadFile(alone / "Log.txt");
 
-    std::string holding = kittest::MakeTempDir();
-    kittest::WriteFile(holding + "/hold", "");
-    pid_t holder = StartEntryProgram(holding, runtimeDir);
-    ASSERT_TRUE(WaitFor(holding + "/ready")) << kittest::ReadFile(holding + "/Log.txt");
-    std::string refused = kittest::MakeTempDir();
-    status = Finish(StartEntryProgram(refused, runtimeDir));
+    support::WriteFile(holding / "hold", "");
+    pid_t holder = StartEntryProgram(holding.path(), runtimeDir.path());
+    ASSERT_TRUE(WaitFor(holding / "ready")) << support::ReadFile(holding / "Log.txt");
+    status = Finish(StartEntryProgram(refused.path(), runtimeDir.path()));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255) << "a failed start ends with -1";
 
@@ -165,9 +163,9 @@ TEST(KitEntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
     kill(holder, SIGKILL);
     status = Finish(holder);
     EXPECT_TRUE(WIFSIGNALED(status));
-    status = Finish(StartEntryProgram(refused, runtimeDir));
+    status = Finish(StartEntryProgram(refused.path(), runtimeDir.path()));
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << kittest::ReadFile(refused + "/Log.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << support::ReadFile(refused / "Log.txt");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "kit_test_util.h"
+#include "test_pictures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -22,14 +23,13 @@ using Drawing = std::function<int()>;   // draws one frame's text, returns the s
 std::vector<PresentedFrame> DrawFrames(const std::vector<Drawing>& drawings)
 {
     kitdriver::RunOptions options;
-    options.workDir = kittest::MakeTempDir();
-    RunResult result = kittest::RunProgram(
+    RunResult result = support::RunProgram(
         [&] {
-            if (!kittest::StartKit()) return -1;
+            if (!support::StartKit()) return -1;
             for (const Drawing& draw : drawings) {
                 ClearDrawTarget();
-                kittest::ClearReport();
-                kittest::Report("%d", draw());
+                support::ClearReport();
+                support::Report("%d", draw());
                 PresentScreen();
             }
             ShutdownKit();
@@ -44,7 +44,7 @@ std::vector<PresentedFrame> DrawFrames(const std::vector<Drawing>& drawings)
 
 int Lit(const PresentedFrame& f)
 {
-    return kittest::CountNot(f, 0, 0, 0, f.width, f.height);
+    return support::CountNot(f, 0, 0, 0, f.width, f.height);
 }
 
 struct SameCase {
@@ -114,7 +114,7 @@ TEST(KitText, GlyphsAreSolidInTheirColourWithinA16PixelBand)
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(i);
         const PresentedFrame& f = frames[i];
-        kittest::Box box = kittest::Bounds(f, 0);
+        support::Box box = support::Bounds(f, 0);
         int bytes = int(std::strlen(texts[i]));
         EXPECT_GT(Lit(f), 20);
         EXPECT_GE(box.left, 200);
@@ -122,7 +122,7 @@ TEST(KitText, GlyphsAreSolidInTheirColourWithinA16PixelBand)
         EXPECT_GE(box.top, 300);
         EXPECT_LE(box.bottom, 316);
         // Not antialiased: every lit pixel is exactly the text colour.
-        EXPECT_EQ(Lit(f), 640 * 480 - kittest::CountNot(f, uint32_t(Ink), 0, 0, 640, 480));
+        EXPECT_EQ(Lit(f), 640 * 480 - support::CountNot(f, uint32_t(Ink), 0, 0, 640, 480));
     }
 }
 
@@ -157,14 +157,14 @@ TEST(KitText, FormattedTextLongerThanItsBufferIsCutSafely)
     });
     ASSERT_EQ(frames.size(), 4u);
     // The 2047th character ends at 108 (bold may overhang one pixel); nothing follows it.
-    EXPECT_GT(kittest::CountNot(frames[0], 0, 100, 100, 108, 116), 5);
-    EXPECT_EQ(kittest::CountNot(frames[0], 0, 109, 0, 640, 480), 0);
-    EXPECT_EQ(kittest::CountNot(frames[1], 0, 117, 0, 640, 480), 0);
-    EXPECT_GT(kittest::CountNot(frames[1], 0, 108, 100, 116, 116), 5);
+    EXPECT_GT(support::CountNot(frames[0], 0, 100, 100, 108, 116), 5);
+    EXPECT_EQ(support::CountNot(frames[0], 0, 109, 0, 640, 480), 0);
+    EXPECT_EQ(support::CountNot(frames[1], 0, 117, 0, 640, 480), 0);
+    EXPECT_GT(support::CountNot(frames[1], 0, 108, 100, 116, 116), 5);
     // Two-byte text: the last whole character is at 84..100; the half kept
     // after it draws nothing.
-    EXPECT_GT(kittest::CountNot(frames[2], 0, 84, 100, 100, 116), 5);
-    EXPECT_EQ(kittest::CountNot(frames[2], 0, 101, 0, 640, 480), 0);
+    EXPECT_GT(support::CountNot(frames[2], 0, 84, 100, 100, 116), 5);
+    EXPECT_EQ(support::CountNot(frames[2], 0, 101, 0, 640, 480), 0);
     EXPECT_GT(Lit(frames[3]), 100);
     for (const PresentedFrame& f : frames) EXPECT_EQ(f.probe, "0");
 }

@@ -32,32 +32,32 @@ TEST(MekurinReading, EveryReadingDrawsANewCard)
         mt::ToExplanation(s);
         mt::ToInvitation(s);
         mt::ToReading(s);
-        const int first = s.Frame() - 1;
-        mt::Idle(s, 2 + n);
+        const int first = s.Next() - 1;
+        s.Idle(2 + n);
         mt::ToEnd(s);
-        readings.push_back({first, s.Frame() - 2});
-        mt::Idle(s, n);   // the end screen, a little longer each time
+        readings.push_back({first, s.Next() - 2});
+        s.Idle(n);   // the end screen, a little longer each time
         mt::ToTitle(s);
     }
     const RunResult result = mt::RunMekurin(s, mt::EmptyDir(), seed);
     ASSERT_EQ(result.signal, 0);
-    ASSERT_EQ(int(result.presented.size()), s.Frame());
+    ASSERT_EQ(int(result.presented.size()), s.Next());
 
     for (int n = 0; n < 4; ++n) {
         SCOPED_TRACE("reading " + std::to_string(n + 1));
         const auto [first, last] = readings[n];
         const int card = mt::CardOfReading(seed, n + 1);
         // One draw per reading, made on its first frame.
-        EXPECT_EQ(mt::FrameOf(result, first - 1).randomUpToCalls, n);
+        EXPECT_EQ(support::FrameOf(result, first - 1).randomUpToCalls, n);
         for (int f = first; f <= last + 1; ++f) {
-            EXPECT_EQ(mt::FrameOf(result, f).randomUpToCalls, n + 1) << "frame " << f;
+            EXPECT_EQ(support::FrameOf(result, f).randomUpToCalls, n + 1) << "frame " << f;
             if (f <= last) {
                 EXPECT_EQ(mt::StateAfter(result, f).cardIndex, card) << "frame " << f;
             }
         }
         // Every frame of the reading shows the same card.
         for (int f = first + 1; f <= last; ++f)
-            EXPECT_EQ(mt::FrameOf(result, f).hash, mt::FrameOf(result, first).hash);
+            EXPECT_EQ(support::FrameOf(result, f).hash, support::FrameOf(result, first).hash);
     }
     EXPECT_EQ(result.presented.back().randomUpToCalls, 4);
 }
@@ -72,11 +72,11 @@ TEST(MekurinReading, TheSameCardMayComeTwiceInARow)
     mt::ToExplanation(s);
     mt::ToInvitation(s);
     mt::ToReading(s);
-    const int second = s.Frame() - 1;
+    const int second = s.Next() - 1;
     const RunResult result = mt::RunMekurin(s, mt::EmptyDir(), seed);
-    EXPECT_EQ(mt::FrameOf(result, second).randomUpToCalls, 2);
+    EXPECT_EQ(support::FrameOf(result, second).randomUpToCalls, 2);
     EXPECT_EQ(mt::StateAfter(result, second).cardIndex, mt::CardOfReading(seed, 1));
-    EXPECT_EQ(mt::FrameOf(result, second).hash, mt::FrameOf(result, ReadingFrame).hash);
+    EXPECT_EQ(support::FrameOf(result, second).hash, support::FrameOf(result, ReadingFrame).hash);
 }
 
 // The worked example: "０ THE FOOL 正位置" and its fortune, line by line.
@@ -98,19 +98,19 @@ TEST(MekurinReading, FoolUprightIsDrawnLineByLine)
 
     // Without pictures the frame is exactly the texts.
     Script s = ToFirstReading();
-    mt::Idle(s);
+    s.Idle();
     const RunResult bare = mt::RunMekurin(s, mt::EmptyDir(), seed);
     ASSERT_EQ(mt::StateAfter(bare, ReadingFrame).cardIndex, 0);
-    EXPECT_EQ(mt::Differences(mt::FrameOf(bare, ReadingFrame), reference), 0);
-    EXPECT_EQ(mt::Differences(mt::FrameOf(bare, ReadingFrame + 1), reference), 0);
+    EXPECT_EQ(support::Differences(support::FrameOf(bare, ReadingFrame), reference), 0);
+    EXPECT_EQ(support::Differences(support::FrameOf(bare, ReadingFrame + 1), reference), 0);
 
     // With the pictures the text column is the same, the card beside it.
     const RunResult full = mt::RunMekurin(s, mt::RealPictures(), seed);
-    const kitdriver::PresentedFrame& frame = mt::FrameOf(full, ReadingFrame);
+    const kitdriver::PresentedFrame& frame = support::FrameOf(full, ReadingFrame);
     kitdriver::SaveFrame(frame, "reading_fool");
-    EXPECT_EQ(mt::Differences(frame, reference, 250, 0, 640, 480), 0);
-    EXPECT_EQ(mt::Differences(frame, reference, 0, 0, 640, 120), 0);
-    EXPECT_GT(mt::Lit(frame, 75, 120, 235, 400), 0);
+    EXPECT_EQ(support::Differences(frame, reference, 250, 0, 640, 480), 0);
+    EXPECT_EQ(support::Differences(frame, reference, 0, 0, 640, 120), 0);
+    EXPECT_GT(support::Lit(frame, 75, 120, 235, 400), 0);
 }
 
 // How a fortune falls into lines: a line ends at a line break or after 36
@@ -144,25 +144,25 @@ TEST_P(MekurinCard, PictureAndLinesLieWhereTheyBelong)
     Script s = ToFirstReading();
     const RunResult result = mt::RunMekurin(s, mt::RealPictures(), seed);
     ASSERT_EQ(mt::StateAfter(result, ReadingFrame).cardIndex, card);
-    const kitdriver::PresentedFrame& frame = mt::FrameOf(result, ReadingFrame);
+    const kitdriver::PresentedFrame& frame = support::FrameOf(result, ReadingFrame);
     kitdriver::SaveFrame(frame, "card_" + std::to_string(card));
 
-    EXPECT_GT(mt::Lit(frame, 75, 120, 235, 400), 160 * 280 * 8 / 10);
+    EXPECT_GT(support::Lit(frame, 75, 120, 235, 400), 160 * 280 * 8 / 10);
 
     const std::vector<int> lines = LineBytes(FortuneTextTable[0][card]);
     ASSERT_EQ(lines[0], 0);   // the leading line break
-    EXPECT_EQ(mt::Lit(frame, 250, 150, 640, 170), 0);
+    EXPECT_EQ(support::Lit(frame, 250, 150, 640, 170), 0);
     for (size_t i = 1; i < lines.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i));
         const int y = 150 + 20 * int(i);
         ASSERT_GT(lines[i], 0);   // no empty line after a full one
-        const int right = mt::RightmostLit(frame, 250, y, y + 20);
+        const int right = support::RightmostLit(frame, 250, y, y + 20);
         EXPECT_GE(right, 250 + 8 * lines[i] - 16);
         EXPECT_LT(right, 250 + 8 * lines[i]);
     }
     const int below = 150 + 20 * int(lines.size());
     EXPECT_LE(below, 390);
-    EXPECT_EQ(mt::Lit(frame, 250, below, 640, 480), 0);
+    EXPECT_EQ(support::Lit(frame, 250, below, 640, 480), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCards, MekurinCard, ::testing::Range(0, int(CardCount)));

@@ -45,7 +45,7 @@ wait_for_pixel "verdict" 320 20 "$IMG/mewin.png" 320 20
 shot verdict.png >/dev/null
 
 # A second program of the set may not start while this one runs.
-( cd "$GAMES_DIR/Yurarin" && ./yurarin ) >/dev/null 2>&1
+run_program Yurarin yurarin
 [ $? = 255 ] || fail "a second Yurarin started alongside the first"
 
 press Return

@@ -25,7 +25,7 @@ c=$(shot click.png)
 [ "$(pixel "$c" 100 200)" = "255,255,255" ] || fail "click not seen at (100, 200)"
 
 # A second program of the set may not start while this one runs.
-( cd "$GAMES_DIR/KitDemo" && ./kitdemo ) >/dev/null 2>&1
+run_program KitDemo kitdemo
 [ $? = 255 ] || fail "a second program started alongside the first"
 
 sleep 2

@@ -5,7 +5,18 @@ set -u
 
 GAMES_DIR=${1:?usage: <script> GAMES_DIR}
 TOOLS_DIR=$(cd "$GAMES_DIR/../tools" && pwd)
-SHOTS_DIR=${SHOTS_DIR:-$(mktemp -d /tmp/window-test.XXXXXX)}
+# Screenshots go to SHOTS_DIR when the caller names one (and stay there);
+# else to a temporary folder removed at the end unless the test failed or
+# KEEP_SHOTS is set.
+if [ -n "${SHOTS_DIR:-}" ]; then
+    mkdir -p "$SHOTS_DIR"
+    OWN_SHOTS=""
+else
+    SHOTS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/window-test.XXXXXX")
+    OWN_SHOTS=1
+fi
+# The programs run in folders of their own here, so their logs stay out of the build.
+WORK_DIR=$(mktemp -d "${TMPDIR:-/tmp}/window-run.XXXXXX")
 XVFB_PID=""
 PROGRAM_PID=""
 WINDOW=""
@@ -18,9 +29,18 @@ fail() {
 }
 
 cleanup() {
+    local status=$?
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
+    rm -rf "$WORK_DIR"
+    if [ -n "$OWN_SHOTS" ]; then
+        if [ "$status" = 0 ] && [ -z "${KEEP_SHOTS:-}" ]; then
+            rm -rf "$SHOTS_DIR"
+        else
+            echo "screenshots kept in $SHOTS_DIR" >&2
+        fi
+    fi
 }
 trap cleanup EXIT
 
@@ -41,10 +61,32 @@ start_display() {
     fail "no X server could be started"
 }
 
-# Starts <folder>/<program> from its own folder and waits for its window.
+# Makes a fresh working folder for a program of GAMES_DIR/<folder>, with
+# links to everything in that folder but the programs and the log; prints it.
+game_dir() {
+    local folder=$1 dir f
+    dir=$(mktemp -d "$WORK_DIR/$folder.XXXXXX")
+    for f in "$GAMES_DIR/$folder"/*; do
+        [ "$(basename "$f")" = Log.txt ] && continue
+        [ -f "$f" ] && [ -x "$f" ] && continue
+        ln -s "$f" "$dir/"
+    done
+    echo "$dir"
+}
+
+# Runs <folder>/<program> in a working folder of its own until it ends;
+# returns its exit code.
+run_program() {
+    local folder=$1 program=$2 dir
+    dir=$(game_dir "$folder")
+    ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" ) >/dev/null 2>&1
+}
+
+# Starts <folder>/<program> in a working folder of its own and waits for its window.
 start_program() {
-    local folder=$1 program=$2
-    ( cd "$GAMES_DIR/$folder" && exec "./$program" ) > "$SHOTS_DIR/$program.out" 2>&1 &
+    local folder=$1 program=$2 dir
+    dir=$(game_dir "$folder")
+    ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" ) > "$SHOTS_DIR/$program.out" 2>&1 &
     PROGRAM_PID=$!
     for _ in $(seq 1 100); do
         WINDOW=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | head -n 1)
@@ -132,5 +174,5 @@ expect_exit() {
 }
 
 pass() {
-    echo "PASS: $*  (screenshots in $SHOTS_DIR)"
+    echo "PASS: $*"
 }
