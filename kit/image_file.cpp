@@ -5,6 +5,7 @@
 // goes on with stale bytes, for ever at times).
 #include "image_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,10 @@ const int64_t MaxImagePixels = 8192 * 8192;
 // Larger files are not read: the largest picture as a 32-bit BMP, with room
 // for its headers.
 const int64_t MaxFileBytes = MaxImagePixels * 4 + (1 << 20);
+// libjpeg goes over the whole picture for each scan, so a small file of many
+// scans keeps it busy for minutes. libjpeg's own progressions take at most
+// 6 scans a component, 60 for the 10 components a JPEG can have.
+const int MaxJpegScans = 64;
 
 bool SizeAllowed(int64_t width, int64_t height)
 {
@@ -53,22 +58,17 @@ int64_t Le32(const uint8_t* p)
 
 // Reads a regular file whole. Pipes, devices and folders are refused
 // before they are read from: a pipe would block, a device never end.
+// O_NONBLOCK keeps the open itself from waiting for a pipe's writer.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes)
 {
-    // Looked at before opening too, as opening a device can do things.
-    struct stat info;
-    bool regular = stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
-    int fd = -1;
-    if (regular) {
-        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            Log("Cannot open image %s: %s\n", path.c_str(), std::strerror(errno));
-            return false;
-        }
-        regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        Log("Cannot open image %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
     }
-    if (!regular) {
-        if (fd >= 0) close(fd);
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
         Log("Cannot read image %s: not a regular file\n", path.c_str());
         return false;
     }
@@ -78,7 +78,6 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes)
             static_cast<long long>(info.st_size));
         return false;
     }
-    fcntl(fd, F_SETFL, 0);   // plain blocking reads from here on
     bytes->resize(size_t(info.st_size));
     size_t got = 0;
     while (got < bytes->size()) {
@@ -128,31 +127,35 @@ const char* PngChunkFault(const std::vector<uint8_t>& b)
     }
 }
 
-// Walks a JPEG's markers to its first frame header as libjpeg does: bytes up
-// to an 0xFF are skipped, fill bytes too, and FF 00 is no marker. False when
-// there is no frame header before the first scan; libjpeg fails on such a file.
-bool JpegSize(const std::vector<uint8_t>& b, int64_t* width, int64_t* height)
+// Walks a JPEG's markers as libjpeg does: bytes up to an 0xFF are skipped
+// (the coded data of scans among them), fill bytes too, and FF 00 is no
+// marker. Gives the size in the first frame header and the number of scans
+// up to EOI; false when a scan or EOI comes before any frame header, which
+// libjpeg fails on.
+bool JpegHeader(const std::vector<uint8_t>& b, int64_t* width, int64_t* height, int* scans)
 {
     const size_t n = b.size();
     size_t at = 2;
+    bool frame = false;
+    *scans = 0;
     for (;;) {
         while (at < n && b[at] != 0xFF) ++at;
         while (at < n && b[at] == 0xFF) ++at;
-        if (at >= n) return false;
+        if (at >= n) return frame;
         uint8_t code = b[at++];
         if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;   // no segment
-        if (code == 0xD8 || code == 0xD9 || code == 0xDA) return false;   // SOI, EOI, SOS
-        if (n - at < 2) return false;
-        bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-        if (frame) {
+        if (code == 0xD9) return frame;   // EOI
+        if (code == 0xD8 || (code == 0xDA && !frame)) return false;
+        if (code == 0xDA) ++*scans;
+        bool frameHeader = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frameHeader && !frame) {
             if (n - at < 7) return false;
             *height = Be16(&b[at + 3]);
             *width = Be16(&b[at + 5]);
-            return true;
+            frame = true;
         }
-        int64_t length = Be16(&b[at]);
-        if (length < 2) return false;
-        at += size_t(length);
+        if (n - at < 2) return frame;
+        at += size_t(std::max<int64_t>(Be16(&b[at]), 2));   // libjpeg skips no less than the length bytes
     }
 }
 
@@ -261,9 +264,16 @@ bool DecodeFile(const char* path, Image* out)
         }
         claimedWidth = Be32(&bytes[16]);
         claimedHeight = Be32(&bytes[20]);
-    } else if (format == Format::Jpeg && !JpegSize(bytes, &claimedWidth, &claimedHeight)) {
-        Log("Cannot read image %s: broken JPEG (no frame header)\n", shown);
-        return false;
+    } else if (format == Format::Jpeg) {
+        int scans = 0;
+        if (!JpegHeader(bytes, &claimedWidth, &claimedHeight, &scans)) {
+            Log("Cannot read image %s: broken JPEG (no frame header)\n", shown);
+            return false;
+        }
+        if (scans > MaxJpegScans) {
+            Log("Cannot read image %s: JPEG of %d scans, more than %d\n", shown, scans, MaxJpegScans);
+            return false;
+        }
     } else if (format == Format::Bmp && !BmpSize(bytes, &claimedWidth, &claimedHeight)) {
         Log("Cannot read image %s: broken BMP (header cut short)\n", shown);
         return false;

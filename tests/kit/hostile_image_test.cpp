@@ -233,6 +233,18 @@ TEST(KitHostileImage, LyingPngAndJpegHeadersFailAtOnce)
     stray.replace(sof + 1 + 5, 4, Bytes("\xEA\x60\xEA\x60"));   // 60000 x 60000
     kittest::WriteFile(d + "stray_byte.jpg", stray);
     kittest::WriteFile(d + "no_frame.jpg", jpg.substr(0, sof) + Bytes("\xFF\xD9"));
+    // libjpeg goes over the whole picture once a scan: a progressive JPEG
+    // with a scan header repeated 2000 times (20 kB; at 8192 x 8192 it took
+    // libjpeg minutes).
+    const std::string progressive =
+        kittest::ReadFile(std::string(TEST_DATA_DIR) + "/../fuzz/seeds/progressive.jpg");
+    size_t lastScan = progressive.rfind("\xFF\xDA");
+    ASSERT_NE(lastScan, std::string::npos);
+    std::string scan = progressive.substr(lastScan, 2 + size_t(uint8_t(progressive[lastScan + 3])));
+    std::string manyScans = progressive.substr(0, progressive.size() - 2);
+    for (int i = 0; i < 2000; ++i) manyScans += scan;
+    kittest::WriteFile(d + "many_scans.jpg", manyScans + Bytes("\xFF\xD9"));
+    kittest::WriteFile(d + "progressive.jpg", progressive);
 
     ExpectOutcomes(dir, {
                             {"second chunk claiming 256 MB", "second_256mb.png", Fails, "broken PNG"},
@@ -247,6 +259,8 @@ TEST(KitHostileImage, LyingPngAndJpegHeadersFailAtOnce)
                             {"JPEG with a stray byte before a 60000 x 60000 frame", "stray_byte.jpg", Fails,
                              "too large"},
                             {"JPEG without a frame header", "no_frame.jpg", Fails, "broken JPEG"},
+                            {"JPEG of 2000 scans", "many_scans.jpg", Fails, "scans"},
+                            {"JPEG of 10 scans", "progressive.jpg", Loads, ""},
                         });
 }
 
@@ -306,7 +320,8 @@ TEST(KitHostileImage, AGamePngCutAnywhereFailsAtOnce)
     // the 45-byte one inside bKGD.
     const std::string small = kittest::ReadFile(GamePictures + "/bidding/pictures/img/num_1.png");
     ASSERT_GT(small.size(), 100u);
-    Sweep sweep = RunSweep(dir, "cut.png", int(small.size()), [&](int n) { return small.substr(0, size_t(n)); });
+    Sweep sweep =
+        RunSweep(dir, "cut.png", int(small.size()), [&](int n) { return small.substr(0, size_t(n)); });
     ExpectSweepEnded(sweep, "cut.png", int(small.size()));
     for (size_t n = 0; n < sweep.handles.size(); ++n) EXPECT_EQ(sweep.handles[n], -1) << "cut at " << n;
     EXPECT_TRUE(LoggedTogether(sweep.result.log, "cut.png", "broken PNG")) << Tail(sweep.result.log);
@@ -324,7 +339,9 @@ TEST(KitHostileImage, AGamePngCutAnywhereFailsAtOnce)
     Sweep around = RunSweep(dir, "cut_large.png", int(cuts.size()),
                             [&](int i) { return large.substr(0, cuts[size_t(i)]); });
     ExpectSweepEnded(around, "cut_large.png", int(cuts.size()));
-    for (size_t i = 0; i < around.handles.size(); ++i) EXPECT_EQ(around.handles[i], -1) << "cut at " << cuts[i];
+    for (size_t i = 0; i < around.handles.size(); ++i) {
+        EXPECT_EQ(around.handles[i], -1) << "cut at " << cuts[i];
+    }
 }
 
 TEST(KitHostileImage, BitFlipsInGamePicturesEndEveryLoad)
@@ -365,9 +382,11 @@ TEST(KitHostileImage, CutJpegAndBmpEndEveryLoad)
     ASSERT_GT(bmp.size(), 100u);
     // A cut JPEG may load with its missing part filled in; a BMP short of
     // pixel rows fails.
-    Sweep jpgSweep = RunSweep(dir, "cut.jpg", int(jpg.size()), [&](int n) { return jpg.substr(0, size_t(n)); });
+    Sweep jpgSweep =
+        RunSweep(dir, "cut.jpg", int(jpg.size()), [&](int n) { return jpg.substr(0, size_t(n)); });
     ExpectSweepEnded(jpgSweep, "cut.jpg", int(jpg.size()));
-    Sweep bmpSweep = RunSweep(dir, "cut.bmp", int(bmp.size()), [&](int n) { return bmp.substr(0, size_t(n)); });
+    Sweep bmpSweep =
+        RunSweep(dir, "cut.bmp", int(bmp.size()), [&](int n) { return bmp.substr(0, size_t(n)); });
     ExpectSweepEnded(bmpSweep, "cut.bmp", int(bmp.size()));
     // The last row's 2 padding bytes are not needed; a row short is.
     const size_t lastRow = bmp.size() - 56;
