@@ -234,8 +234,8 @@ TEST(KitHostileImage, LyingPngAndJpegHeadersFailAtOnce)
     kittest::WriteFile(d + "stray_byte.jpg", stray);
     kittest::WriteFile(d + "no_frame.jpg", jpg.substr(0, sof) + Bytes("\xFF\xD9"));
     // libjpeg goes over the whole picture once a scan: a progressive JPEG
-    // with a scan header repeated 2000 times (20 kB; at 8192 x 8192 it took
-    // libjpeg minutes).
+    // with a scan header repeated 2000 times (20 kB; 20000 of them in a
+    // picture claiming 8192 x 8192 kept libjpeg busy for 99 s).
     const std::string progressive =
         kittest::ReadFile(std::string(TEST_DATA_DIR) + "/../fuzz/seeds/progressive.jpg");
     size_t lastScan = progressive.rfind("\xFF\xDA");
