@@ -1,11 +1,8 @@
 // Screens, pictures and rectangles.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
+#include "image_file.h"
 #include "kit.h"
 #include "kit_internal.h"
 #include "kit_state.h"
@@ -14,158 +11,9 @@ namespace kitimpl {
 
 namespace {
 
-// Larger pictures are refused, where the header tells, before they are decoded.
-const int64_t MaxImageSide = 16384;
-const int64_t MaxImagePixels = 8192 * 8192;
-
 bool ValidHandle(ImageHandle image)
 {
     return g_kit.running && image >= 0 && image < int(g_kit.images.size());
-}
-
-bool SizeAllowed(int64_t width, int64_t height)
-{
-    return width <= MaxImageSide && height <= MaxImageSide && width * height <= MaxImagePixels;
-}
-
-// Reads the picture size that a PNG, BMP or JPEG header claims, so that a
-// size we would refuse anyway is turned down before the decoder allocates
-// for it. False when the header says nothing we understand (the decoder
-// then judges the file).
-bool ClaimedSize(SDL_RWops* file, int64_t* width, int64_t* height)
-{
-    unsigned char head[26];
-    Sint64 start = SDL_RWtell(file);
-    size_t got = SDL_RWread(file, head, 1, sizeof head);
-    auto be16 = [](const unsigned char* p) { return int64_t(p[0]) << 8 | p[1]; };
-    auto be32 = [](const unsigned char* p) {
-        return int64_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
-    };
-    auto le32 = [](const unsigned char* p) {
-        return int64_t(int32_t(uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]));
-    };
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    bool known = false;
-    if (got >= 24 && std::memcmp(head, png, 8) == 0) {
-        *width = be32(head + 16);
-        *height = be32(head + 20);
-        known = true;
-    } else if (got >= 26 && head[0] == 'B' && head[1] == 'M') {
-        if (le32(head + 14) == 12) {   // the old core header: 16-bit sizes
-            *width = int64_t(head[18] | head[19] << 8);
-            *height = int64_t(head[20] | head[21] << 8);
-        } else {
-            *width = std::llabs(le32(head + 18));
-            *height = std::llabs(le32(head + 22));
-        }
-        known = true;
-    } else if (got >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
-        // Walk the markers to the first start-of-frame, which holds the size.
-        SDL_RWseek(file, start + 2, RW_SEEK_SET);
-        unsigned char marker[2], segment[7];
-        for (int guard = 0; guard < 1000; ++guard) {
-            if (SDL_RWread(file, marker, 1, 2) != 2 || marker[0] != 0xFF) break;
-            if (marker[1] == 0xFF) {   // fill byte
-                SDL_RWseek(file, -1, RW_SEEK_CUR);
-                continue;
-            }
-            if (marker[1] == 0x01 || (marker[1] >= 0xD0 && marker[1] <= 0xD9)) continue;
-            if (SDL_RWread(file, segment, 1, 2) != 2) break;
-            int64_t length = be16(segment);
-            bool frame = marker[1] >= 0xC0 && marker[1] <= 0xCF && marker[1] != 0xC4 &&
-                         marker[1] != 0xC8 && marker[1] != 0xCC;
-            if (frame) {
-                if (SDL_RWread(file, segment + 2, 1, 5) != 5) break;
-                *height = be16(segment + 3);
-                *width = be16(segment + 5);
-                known = true;
-                break;
-            }
-            if (length < 2 || SDL_RWseek(file, length - 2, RW_SEEK_CUR) < 0) break;
-        }
-    }
-    SDL_RWseek(file, start, RW_SEEK_SET);
-    return known;
-}
-
-// Decodes a file into premultiplied ARGB pixels.
-bool DecodeFile(const char* path, Image* out)
-{
-    std::string systemPath;
-    if (!path || !SystemPath(path, &systemPath)) {
-        Log("Image path is not valid text: %s\n", ShownPath(path).c_str());
-        return false;
-    }
-    SDL_RWops* file = SDL_RWFromFile(systemPath.c_str(), "rb");
-    if (!file) {
-        Log("Cannot open image %s\n", ShownPath(path).c_str());
-        return false;
-    }
-    int64_t claimedWidth = 0, claimedHeight = 0;
-    if (ClaimedSize(file, &claimedWidth, &claimedHeight) && !SizeAllowed(claimedWidth, claimedHeight)) {
-        SDL_RWclose(file);
-        Log("Image too large: %s\n", ShownPath(path).c_str());
-        return false;
-    }
-    SDL_Surface* loaded = IMG_Load_RW(file, 1);
-    if (!loaded) {
-        Log("Cannot read image %s: %s\n", ShownPath(path).c_str(), IMG_GetError());
-        return false;
-    }
-    if (!SizeAllowed(loaded->w, loaded->h)) {
-        SDL_FreeSurface(loaded);
-        Log("Image too large: %s\n", ShownPath(path).c_str());
-        return false;
-    }
-    bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) ||
-                    SDL_HasColorKey(loaded) == SDL_TRUE;
-    // Decoders give 24- or 32-bit pixels with 8-bit channels for most files;
-    // those are read directly, anything else goes through SDL's conversion.
-    const SDL_PixelFormat* format = loaded->format;
-    bool direct = !format->palette && SDL_HasColorKey(loaded) != SDL_TRUE &&
-                  (format->BytesPerPixel == 3 || format->BytesPerPixel == 4) &&
-                  format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0 &&
-                  (!format->Amask || format->Aloss == 0);
-    SDL_Surface* source = loaded;
-    if (!direct) {
-        source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!source) {
-            Log("Cannot convert image %s: %s\n", ShownPath(path).c_str(), SDL_GetError());
-            return false;
-        }
-        format = source->format;
-    }
-    if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
-
-    const int bytes = format->BytesPerPixel;
-    const uint32_t alphaMask = hasAlpha ? format->Amask : 0;
-    out->width = source->w;
-    out->height = source->h;
-    out->pixels.resize(size_t(source->w) * size_t(source->h));
-    out->opaque = true;
-    for (int y = 0; y < source->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(source->pixels) + size_t(y) * source->pitch;
-        uint32_t* dst = &out->pixels[size_t(y) * source->w];
-        for (int x = 0; x < source->w; ++x, row += bytes) {
-            uint32_t p = bytes == 4 ? uint32_t(row[0]) | uint32_t(row[1]) << 8 |
-                                          uint32_t(row[2]) << 16 | uint32_t(row[3]) << 24
-                                    : uint32_t(row[0]) | uint32_t(row[1]) << 8 | uint32_t(row[2]) << 16;
-            uint32_t r = (p & format->Rmask) >> format->Rshift, g = (p & format->Gmask) >> format->Gshift,
-                     b = (p & format->Bmask) >> format->Bshift;
-            uint32_t a = alphaMask ? (p & alphaMask) >> format->Ashift : ((r | g | b) ? 255u : 0u);
-            if (a != 255) {
-                out->opaque = false;
-                r = r * a / 255;
-                g = g * a / 255;
-                b = b * a / 255;
-            }
-            dst[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
-    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
-    SDL_FreeSurface(source);
-    return true;
 }
 
 ImageHandle AddImage(Image&& image)

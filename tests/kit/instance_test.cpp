@@ -427,7 +427,7 @@ TEST(KitLog, PathsAreWrittenAsUtf8WithControlsAndStrayBytesEscaped)
         {"new\nline.png", "new\nline.png", "Loaded new\\x0Aline.png as "},
         {"画像\\カ\tド.png", u8"画像/カ\tド.png", u8"Loaded 画像/カ\\x09ド.png as "},
         {"esc\x1B[2J.png", "esc\x1B[2J.png", "Loaded esc\\x1B[2J.png as "},
-        {"gone\r.png", nullptr, "Cannot open image gone\\x0D.png\n"},
+        {"gone\r.png", nullptr, "Cannot open image gone\\x0D.png: No such file or directory\n"},
         {"bad\xFF\x7F.png", nullptr, "Image path is not valid text: bad\\xFF\\x7F.png\n"},
         {"\x80\xA0\xFD.png", nullptr, "Image path is not valid text: \\x80\\xA0\\xFD.png\n"},
         {"pair\x81\x20.png", nullptr, "Image path is not valid text: pair\\x81\\x20.png\n"},
