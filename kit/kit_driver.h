@@ -43,6 +43,7 @@ struct RunOptions {
     std::string lockDir;                    // where the lock file lives when on
     std::function<bool(int frame)> capture; // which presented frames keep pixels (unset: all)
     std::function<std::string(int frame)> probe;  // runs in the program after each present
+    std::function<bool(int frame)> failPresent;   // frames whose showing fails: not recorded
     int timeoutSeconds = 60;
 };
 

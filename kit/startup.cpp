@@ -45,7 +45,7 @@ int InitializeKit()
         return -1;
     }
 
-    if (g_host) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ChooseBackend();   // before SDL starts: it sets SDL up its way
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     bool sdlUp = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!sdlUp) Log("Cannot start SDL video: %s\n", SDL_GetError());
@@ -54,8 +54,8 @@ int InitializeKit()
     if (ok) {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         ok = MakeSurface(&g_kit.back, g_kit.width, g_kit.height) &&
-             MakeSurface(&g_kit.front, g_kit.width, g_kit.height) && OpenWindow() &&
-             OpenDefaultFont();
+             MakeSurface(&g_kit.front, g_kit.width, g_kit.height) && OpenDefaultFont() &&
+             OpenWindow();
     }
     if (!ok) {
         Log("Start-up failed\n");
@@ -77,11 +77,6 @@ int InitializeKit()
 
     g_kit.target = FrontScreenTarget;
     g_kit.closed = false;
-    g_kit.focused = true;
-    g_kit.minimized = false;
-    g_kit.lastPresentNs = 0;
-    g_kit.fastPresents = 0;
-    g_kit.selfPaced = false;
     g_kit.running = true;
     Log("Started\n");
     return 0;
