@@ -63,6 +63,7 @@ public:
     int MouseButtons() override { return ReadSdlMouseButtons(); }
 
 private:
+    bool Settle();
     bool OpenRenderer(std::string* error);
     void CloseRenderer();
     bool Show(const Surface& frame);
@@ -73,6 +74,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;   // null: frames go to the window's surface
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* frame_ = nullptr;       // views the frame being shown, for blitting
+    bool settled_ = false, presentable_ = false;
     bool failing_ = false;               // the last frame could not be shown (logged once)
     bool closed_ = false, focused_ = true, minimized_ = false;
 
@@ -97,8 +99,15 @@ bool SdlWindow::Open()
         std::fprintf(stderr, "Cannot open the window: no display to open a window on (%s)\n", why.c_str());
         return false;
     }
-    if (!CreateKitWindow(SDL_WINDOW_SHOWN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN))) return false;
+    // Shown at the first frame, once the way of presenting is settled: the
+    // check of the display's renderer runs while the program loads.
+    return CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN));
+}
 
+bool SdlWindow::Settle()
+{
+    if (settled_) return presentable_;
+    settled_ = true;
     std::string glRenderer;
     uint32_t rendererFlags = 0;
     PresentChoice choice{PresentPath::WindowSurface, "the check of the display's renderer gave no answer"};
@@ -110,20 +119,21 @@ bool SdlWindow::Open()
         SDL_RendererInfo info;
         Log("Presenting: accelerated renderer %s, waiting for the vertical blank (%s)\n",
             SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?", choice.why.c_str());
-        return true;
+    } else {
+        // Where it can, SDL would back the window's surface with a GL texture
+        // of its own: exactly what this path avoids.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        frame_ = SDL_CreateRGBSurfaceWithFormatFrom(g_kit.front.pixels.data(), g_kit.width, g_kit.height,
+                                                    32, g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
+        if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
+            Log("Cannot use the window's surface: %s\n", SDL_GetError());
+            return false;
+        }
+        selfPaced_ = true;
+        Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
     }
-
-    // Where it can, SDL would back the window's surface with a GL texture of
-    // its own: exactly what this path avoids.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(g_kit.front.pixels.data(), g_kit.width, g_kit.height,
-                                                32, g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
-    if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
-        Log("Cannot use the window's surface: %s\n", SDL_GetError());
-        return false;
-    }
-    selfPaced_ = true;
-    Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
+    SDL_ShowWindow(g_kit.window);
+    presentable_ = true;
     return true;
 }
 
@@ -167,7 +177,7 @@ bool SdlWindow::Show(const Surface& frame)
 
 bool SdlWindow::Present(const Surface& frame)
 {
-    bool shown = Show(frame);
+    bool shown = Settle() && Show(frame);
     if (!shown && !failing_) Log("Cannot show the frame: %s\n", SDL_GetError());
     failing_ = !shown;
     Pace();
@@ -214,7 +224,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
-        case SDL_WINDOWEVENT_EXPOSED: Show(Target()); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (presentable_) Show(Target());
+            break;
         default: break;
         }
     }
@@ -222,6 +234,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event)
 
 bool SdlWindow::Pump()
 {
+    if (!Settle()) return false;
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);

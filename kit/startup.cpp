@@ -54,8 +54,8 @@ int InitializeKit()
     if (ok) {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         ok = MakeSurface(&g_kit.back, g_kit.width, g_kit.height) &&
-             MakeSurface(&g_kit.front, g_kit.width, g_kit.height) && OpenDefaultFont() &&
-             OpenWindow();
+             MakeSurface(&g_kit.front, g_kit.width, g_kit.height) && OpenWindow() &&
+             OpenDefaultFont();
     }
     if (!ok) {
         Log("Start-up failed\n");
