@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -90,16 +91,22 @@ DisplayProbe::DisplayProbe()
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
-        close(fds[0]);
-        // What GL drivers print while starting is no news to the player.
-        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        // The child ends with the program and holds none of its files: above
+        // all not the single-instance lock. What GL drivers print while
+        // starting is no news to the player.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(0);
+        int null = open("/dev/null", O_WRONLY);
         if (null >= 0) {
             dup2(null, 1);
             dup2(null, 2);
         }
-        Probe(fds[1]);
+        dup2(fds[1], 3);
+        closefrom(4);
+        Probe(3);
     }
     close(fds[1]);
     if (pid < 0) {
