@@ -36,7 +36,7 @@ struct NullHost : kitimpl::Host {
     int Pump() override { return 0; }
     void Keyboard(unsigned char keys[256]) override { std::memset(keys, 0, 256); }
     void Mouse(int* x, int* y, int* buttons) override { *x = *y = *buttons = 0; }
-    void Present(const uint32_t*, int, int) override {}
+    bool Present(const uint32_t*, int, int) override { return true; }
     bool FixedSeed(uint32_t* seed) override { *seed = 1; return true; }
     bool LockDir(std::string*, std::string*) override { return false; }
 } g_nullHost;

@@ -27,11 +27,12 @@ struct FirstFrameHost : kitimpl::Host {
     int Pump() override { return presented ? -1 : 0; }
     void Keyboard(unsigned char keys[256]) override { std::memset(keys, 0, 256); }
     void Mouse(int* x, int* y, int* buttons) override { *x = *y = *buttons = 0; }
-    void Present(const uint32_t*, int, int) override
+    bool Present(const uint32_t*, int, int) override
     {
         if (!presented) std::printf("%llu\n", static_cast<unsigned long long>(NowNs()));
         std::fflush(stdout);
         presented = true;
+        return true;
     }
     bool FixedSeed(uint32_t*) override { return false; }
     bool LockDir(std::string*, std::string*) override { return false; }

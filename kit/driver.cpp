@@ -84,10 +84,11 @@ public:
         }
     }
 
-    void Present(const uint32_t* pixels, int width, int height) override
+    bool Present(const uint32_t* pixels, int width, int height) override
     {
         size_t count = size_t(width) * size_t(height);
         int frame = started_ - 1;
+        if (options_.failPresent && options_.failPresent(frame)) return false;
         PresentHeader header{};
         header.frame = frame;
         header.width = width;
@@ -103,6 +104,7 @@ public:
         WriteAll(fd_, &header, sizeof header);
         if (header.hasPixels) WriteAll(fd_, pixels, count * 4);
         WriteAll(fd_, probe.data(), probe.size());
+        return true;
     }
 
     bool FixedSeed(uint32_t* seed) override

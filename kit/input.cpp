@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
+#include "backend.h"
 #include "kit.h"
-#include "kit_internal.h"
 #include "kit_state.h"
 
 namespace kitimpl {
@@ -51,54 +51,30 @@ const KeyPair KeyMap[] = {
 
 }  // namespace
 
-}  // namespace kitimpl
-
-using namespace kitimpl;
-
-int ReadKeyboardSnapshot(unsigned char keys[256])
+void ReadSdlKeyboard(unsigned char keys[256])
 {
-    std::memset(keys, 0, 256);
-    if (!g_kit.running) return -1;
-    if (g_host) {
-        g_host->Keyboard(keys);
-        return 0;
-    }
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (const KeyPair& pair : KeyMap) {
         if (int(pair.sdl) < count && state[pair.sdl]) keys[pair.dik] = 1;
     }
-    return 0;
 }
 
-int ReadMousePosition(int* x, int* y)
+void ReadSdlMousePosition(int* x, int* y)
 {
-    int mx = 0, my = 0;
-    if (g_host) {
-        int buttons = 0;
-        g_host->Mouse(&mx, &my, &buttons);
-    } else if (g_kit.window && SDL_GetMouseFocus() == g_kit.window) {
-        SDL_GetMouseState(&mx, &my);   // kept up to date by the window's own motion events
-    } else if (g_kit.window) {
-        int wx = 0, wy = 0;
-        SDL_GetGlobalMouseState(&mx, &my);
-        SDL_GetWindowPosition(g_kit.window, &wx, &wy);
-        mx -= wx;
-        my -= wy;
+    if (SDL_GetMouseFocus() == g_kit.window) {
+        SDL_GetMouseState(x, y);   // kept up to date by the window's own motion events
+        return;
     }
-    if (x) *x = mx;
-    if (y) *y = my;
-    return 0;
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(x, y);
+    SDL_GetWindowPosition(g_kit.window, &wx, &wy);
+    *x -= wx;
+    *y -= wy;
 }
 
-int ReadMouseButtons()
+int ReadSdlMouseButtons()
 {
-    if (g_host) {
-        int x = 0, y = 0, buttons = 0;
-        g_host->Mouse(&x, &y, &buttons);
-        return buttons;
-    }
-    if (!g_kit.window) return 0;
     Uint32 state = SDL_GetMouseFocus() == g_kit.window ? SDL_GetMouseState(nullptr, nullptr)
                                                       : SDL_GetGlobalMouseState(nullptr, nullptr);
     int buttons = 0;
@@ -108,4 +84,30 @@ int ReadMouseButtons()
     if (state & SDL_BUTTON_X1MASK) buttons |= 8;
     if (state & SDL_BUTTON_X2MASK) buttons |= 16;
     return buttons;
+}
+
+}  // namespace kitimpl
+
+using namespace kitimpl;
+
+int ReadKeyboardSnapshot(unsigned char keys[256])
+{
+    std::memset(keys, 0, 256);
+    if (!g_kit.running) return -1;
+    g_backend->Keyboard(keys);
+    return 0;
+}
+
+int ReadMousePosition(int* x, int* y)
+{
+    int mx = 0, my = 0;
+    if (g_backend) g_backend->MousePosition(&mx, &my);
+    if (x) *x = mx;
+    if (y) *y = my;
+    return 0;
+}
+
+int ReadMouseButtons()
+{
+    return g_backend ? g_backend->MouseButtons() : 0;
 }

@@ -45,6 +45,7 @@ struct RunOptions {
                                             // lockDir is empty or unusable (empty: nowhere)
     std::function<bool(int frame)> capture; // which presented frames keep pixels (unset: all)
     std::function<std::string(int frame)> probe;  // runs in the program after each present
+    std::function<bool(int frame)> failPresent;   // frames whose showing fails: not recorded
     int timeoutSeconds = 60;
 };
 

@@ -13,7 +13,7 @@ struct Host {
     virtual int Pump() = 0;                                 // 0 go on, -1 closed
     virtual void Keyboard(unsigned char keys[256]) = 0;
     virtual void Mouse(int* x, int* y, int* buttons) = 0;
-    virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+    virtual bool Present(const uint32_t* pixels, int width, int height) = 0;  // false: not shown
     virtual bool FixedSeed(uint32_t* seed) = 0;
     // false: no single-instance lock. Else where the lock may live: the
     // runtime folder (empty: none) and the folder under which the user's own

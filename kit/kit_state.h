@@ -12,8 +12,6 @@
 #include <pixman.h>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace kitimpl {
@@ -47,11 +45,7 @@ struct KitState {
 
     bool running = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     bool closed = false;
-    bool focused = true;
-    bool minimized = false;
 
     Surface back, front;
     int target = -4;                 // FrontScreenTarget
@@ -59,12 +53,6 @@ struct KitState {
     std::vector<Image> images;       // index = ImageHandle
     TTF_Font* font = nullptr;
     std::unordered_map<uint32_t, Glyph> glyphs;
-
-    // Frame pacing for displays that do not wait for the vertical blank.
-    uint64_t lastPresentNs = 0;
-    uint64_t nextDeadlineNs = 0;
-    int fastPresents = 0;
-    bool selfPaced = false;
 
     FILE* log = nullptr;
     int lockFd = -1;
@@ -80,7 +68,8 @@ void OpenLog();                 // instance.cpp
 void CloseLog();
 bool TakeInstanceLock(std::string* note);   // before OpenLog; `note` is for the log
 void ReleaseInstanceLock();
-bool OpenWindow();              // window.cpp
+void ChooseBackend();           // window.cpp
+bool OpenWindow();
 void CloseWindow();
 void SeedRandomUpTo();          // random.cpp
 bool OpenDefaultFont();         // text.cpp

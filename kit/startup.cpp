@@ -45,7 +45,7 @@ int InitializeKit()
         g_kit.windowed ? "windowed" : "full screen");
     Log("%s", lockNote.c_str());
 
-    if (g_host) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ChooseBackend();   // before SDL starts: it sets SDL up its way
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     bool sdlUp = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!sdlUp) Log("Cannot start SDL video: %s\n", SDL_GetError());
@@ -77,11 +77,6 @@ int InitializeKit()
 
     g_kit.target = FrontScreenTarget;
     g_kit.closed = false;
-    g_kit.focused = true;
-    g_kit.minimized = false;
-    g_kit.lastPresentNs = 0;
-    g_kit.fastPresents = 0;
-    g_kit.selfPaced = false;
     g_kit.running = true;
     Log("Started\n");
     return 0;

@@ -145,6 +145,63 @@ int Finish(pid_t child)
     return status;
 }
 
+// Runs the entry-point program in `dir` with DISPLAY and SDL_VIDEODRIVER as
+// given (null: unset) and returns its wait status; its error output goes to
+// `dir`/stderr.txt.
+int RunWithDisplay(const std::string& dir, const std::string& runtimeDir, const char* display,
+                   const char* videoDriver)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        if (display) setenv("DISPLAY", display, 1);
+        else unsetenv("DISPLAY");
+        if (videoDriver) setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        else unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        int null = open("/dev/null", O_WRONLY);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 1);
+        dup2(err, 2);
+        execl(ENTRY_PROGRAM, ENTRY_PROGRAM, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    return Finish(child);
+}
+
+TEST(KitEntryPoint, WithNoDisplayTheStartFailsAndSaysWhyUnlessSdlsDriverIsAskedFor)
+{
+    struct Case {
+        const char* name;
+        const char* display;
+        const char* videoDriver;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"DISPLAY unset", nullptr, nullptr, 255},
+        {"DISPLAY names no display", ":9999", nullptr, 255},
+        {"SDL's offscreen driver asked for", nullptr, "offscreen", 0},
+        {"SDL's dummy driver asked for", ":9999", "dummy", 0},
+    };
+    support::TempDir runtimeDirFolder;
+    std::string runtimeDir = runtimeDirFolder.path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempDir dirFolder;
+        std::string dir = dirFolder.path();
+        int status = RunWithDisplay(dir, runtimeDir, c.display, c.videoDriver);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        std::string log = support::ReadFile(dir + "/Log.txt");
+        std::string errors = support::ReadFile(dir + "/stderr.txt");
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << log;
+        bool refused = c.exitCode != 0;
+        EXPECT_EQ(log.find("no display to open a window on") != std::string::npos, refused) << log;
+        EXPECT_EQ(errors.find("no display to open a window on") != std::string::npos, refused) << errors;
+        EXPECT_EQ(log.find("Started") != std::string::npos, !refused) << log;
+    }
+}
+
 TEST(KitEntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
 {
     const support::TempDir runtimeDir, alone, holding, refused;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The kit in a real window: keys, a click, the frame rate, Escape, the close
-# button and the single-instance rule.
+# The kit in a real window: keys, a click, the frame rate and how frames are
+# presented, Escape, the close button and the single-instance rule.
 . "$(dirname "$0")/lib.sh"
 
 start_display
@@ -10,6 +10,11 @@ title=$(xdotool getwindowname "$WINDOW")
 [ "$title" = "KitDemo" ] || fail "window title is '$title'"
 read -r width height < <(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
 [ "$width x $height" = "640 x 480" ] || fail "window is $width x $height"
+
+# Xvfb has no GPU: its only GL is a software rasterizer, so the frames go
+# to the window's own surface, paced by the kit's clock.
+grep -q "^Presenting: window surface, 60 Hz by the kit's clock (OpenGL renderer is .*, a software rasterizer)$" \
+    "$GAMES_DIR/KitDemo/Log.txt" || fail "presenting path: $(grep Presenting "$GAMES_DIR/KitDemo/Log.txt")"
 
 a=$(shot idle.png)
 [ "$(pixel "$a" 0 0)" = "255,255,255" ] || fail "frame border not drawn"
@@ -34,18 +39,9 @@ expect_exit 0
 fps=$(awk '/fps/ {print $6}' "$SHOTS_DIR/kitdemo.out")
 awk -v f="$fps" 'BEGIN { exit !(f >= 50 && f <= 70) }' || fail "ran at $fps frames a second"
 
-# A display that does not wait for the vertical blank: the kit keeps to
-# 60 frames a second by itself.
-SDL_RENDER_VSYNC=0 start_program KitDemo kitdemo
-sleep 2
-press Escape
-expect_exit 0
-paced=$(awk '/fps/ {print $6}' "$SHOTS_DIR/kitdemo.out")
-awk -v f="$paced" 'BEGIN { exit !(f >= 50 && f <= 70) }' || fail "without vsync ran at $paced frames a second"
-
 # The close button ends the program with 0, and the lock is free again.
 start_program KitDemo kitdemo
 close_window
 expect_exit 0
 
-pass "kit demo: keys, click, $fps frames a second ($paced without vsync), Escape, close button, one instance"
+pass "kit demo: keys, click, $fps frames a second on the window surface, Escape, close button, one instance"

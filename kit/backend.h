@@ -1,0 +1,76 @@
+// Where the kit's frames go and its input comes from: a window on the
+// display, or the test driver's host. One backend is made by InitializeKit
+// and lives until ShutdownKit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "kit_state.h"
+
+namespace kitimpl {
+
+struct Host;
+
+class Backend {
+public:
+    virtual ~Backend() = default;           // closes the window
+    virtual bool Open() = 0;                // the window; false (logged) when it cannot be made
+    virtual bool Present(const Surface& frame) = 0;   // false when showing the frame failed
+    virtual bool Pump() = 0;                // false once the window has been closed
+    virtual void Keyboard(unsigned char keys[256]) = 0;
+    virtual void MousePosition(int* x, int* y) = 0;
+    virtual int MouseButtons() = 0;
+};
+
+extern std::unique_ptr<Backend> g_backend;
+
+// Both are made before SDL starts, so each can set SDL up its way.
+std::unique_ptr<Backend> MakeHostBackend(Host& host);   // host_backend.cpp
+std::unique_ptr<Backend> MakeWindowBackend();           // sdl_window.cpp
+
+// The kit's window, shown or hidden; false (logged) when SDL cannot make it.
+bool CreateKitWindow(Uint32 flags);                     // window.cpp
+void DestroyKitWindow();
+
+// The keyboard and mouse as SDL sees them, for a window on the display (input.cpp).
+void ReadSdlKeyboard(unsigned char keys[256]);
+void ReadSdlMousePosition(int* x, int* y);
+int ReadSdlMouseButtons();
+
+// How a window on the display is shown (present_choice.cpp).
+enum class PresentPath {
+    Renderer,        // SDL's accelerated renderer, waiting for the vertical blank
+    WindowSurface,   // the window's own surface, paced by the kit's clock
+};
+
+struct PresentChoice {
+    PresentPath path;
+    std::string why;
+};
+
+// glRenderer: GL_RENDERER of the accelerated renderer's context, empty when
+// it has none or none could be made; rendererFlags: SDL_RendererInfo flags of
+// that renderer, 0 when none could be made.
+PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t rendererFlags);
+
+// Makes SDL's accelerated renderer in a child process and reports what it
+// got, so that the GL driver it loads never stays in the program. Started
+// before SDL starts in the program, read once the window is open.
+class DisplayProbe {
+public:
+    DisplayProbe();
+    ~DisplayProbe();   // ends the child if it is still at work
+    // Waits for the answer; false when the child gave none in time.
+    bool Answer(std::string* glRenderer, uint32_t* rendererFlags);
+
+private:
+    void End();
+    int pid_ = -1;
+    int fd_ = -1;
+};
+
+}  // namespace kitimpl

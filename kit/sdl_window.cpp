@@ -1,0 +1,254 @@
+// A window on the display. Where the display has a GPU, frames go through
+// SDL's accelerated renderer, which waits for the vertical blank. Where the
+// only GL is a software rasterizer, or none is accelerated, they are copied
+// into the window's own surface and paced by the kit's 60 Hz clock: a GL
+// driver drawing with the CPU would spend several threads and most of a
+// core on each full-screen frame.
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <SDL.h>
+
+#include "backend.h"
+#include "kit_state.h"
+
+namespace kitimpl {
+
+namespace {
+
+const uint64_t FramePeriodNs = 1000000000ull / 60;
+
+uint64_t NowNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+
+void SleepUntilNs(uint64_t deadline)
+{
+    timespec ts;
+    ts.tv_sec = time_t(deadline / 1000000000ull);
+    ts.tv_nsec = long(deadline % 1000000000ull);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+    }
+}
+
+// SDL falls back to its offscreen driver where no display can be opened; a
+// program shown nowhere is of no use, unless the user asked SDL for that
+// driver by name.
+bool NoDisplay(std::string* why)
+{
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((asked && asked[0]) || !driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* display = SDL_getenv("DISPLAY");
+    *why = display && display[0] ? "DISPLAY " + std::string(display) + " cannot be opened"
+                                 : std::string("DISPLAY is not set");
+    return true;
+}
+
+class SdlWindow : public Backend {
+public:
+    ~SdlWindow() override;
+    bool Open() override;
+    bool Present(const Surface& frame) override;
+    bool Pump() override;
+    void Keyboard(unsigned char keys[256]) override { ReadSdlKeyboard(keys); }
+    void MousePosition(int* x, int* y) override { ReadSdlMousePosition(x, y); }
+    int MouseButtons() override { return ReadSdlMouseButtons(); }
+
+private:
+    bool Settle();
+    bool OpenRenderer(std::string* error);
+    void CloseRenderer();
+    bool Show(const Surface& frame);
+    void Pace();
+    void HandleEvent(const SDL_Event& event);
+
+    DisplayProbe probe_;                 // starts with the backend, before SDL does
+    SDL_Renderer* renderer_ = nullptr;   // null: frames go to the window's surface
+    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* frame_ = nullptr;       // views the frame being shown, for blitting
+    bool settled_ = false, presentable_ = false;
+    bool failing_ = false;               // the last frame could not be shown (logged once)
+    bool closed_ = false, focused_ = true, minimized_ = false;
+
+    // Pacing: self-paced presents sleep to a 60 Hz schedule of the kit's own.
+    bool selfPaced_ = false;
+    uint64_t lastPresentNs_ = 0, nextDeadlineNs_ = 0;
+    int fastPresents_ = 0;
+};
+
+SdlWindow::~SdlWindow()
+{
+    CloseRenderer();
+    if (frame_) SDL_FreeSurface(frame_);
+    DestroyKitWindow();
+}
+
+bool SdlWindow::Open()
+{
+    std::string why;
+    if (NoDisplay(&why)) {
+        Log("Cannot open the window: no display to open a window on (%s)\n", why.c_str());
+        std::fprintf(stderr, "Cannot open the window: no display to open a window on (%s)\n", why.c_str());
+        return false;
+    }
+    // Shown at the first frame, once the way of presenting is settled: the
+    // check of the display's renderer runs while the program loads.
+    return CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN));
+}
+
+bool SdlWindow::Settle()
+{
+    if (settled_) return presentable_;
+    settled_ = true;
+    std::string glRenderer;
+    uint32_t rendererFlags = 0;
+    PresentChoice choice{PresentPath::WindowSurface, "the check of the display's renderer gave no answer"};
+    if (probe_.Answer(&glRenderer, &rendererFlags)) choice = ChoosePresentPath(glRenderer, rendererFlags);
+    std::string error;
+    if (choice.path == PresentPath::Renderer && !OpenRenderer(&error))
+        choice = {PresentPath::WindowSurface, "the accelerated renderer failed: " + error};
+    if (choice.path == PresentPath::Renderer) {
+        SDL_RendererInfo info;
+        Log("Presenting: accelerated renderer %s, waiting for the vertical blank (%s)\n",
+            SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?", choice.why.c_str());
+    } else {
+        // Where it can, SDL would back the window's surface with a GL texture
+        // of its own: exactly what this path avoids.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        frame_ = SDL_CreateRGBSurfaceWithFormatFrom(g_kit.front.pixels.data(), g_kit.width, g_kit.height,
+                                                    32, g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
+        if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
+            Log("Cannot use the window's surface: %s\n", SDL_GetError());
+            return false;
+        }
+        selfPaced_ = true;
+        Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
+    }
+    SDL_ShowWindow(g_kit.window);
+    presentable_ = true;
+    return true;
+}
+
+bool SdlWindow::OpenRenderer(std::string* error)
+{
+    renderer_ = SDL_CreateRenderer(g_kit.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     g_kit.width, g_kit.height);
+    }
+    if (texture_) return true;
+    *error = SDL_GetError();
+    CloseRenderer();
+    return false;
+}
+
+void SdlWindow::CloseRenderer()
+{
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+}
+
+bool SdlWindow::Show(const Surface& frame)
+{
+    if (renderer_) {
+        if (SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), g_kit.width * 4) != 0 ||
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0)
+            return false;
+        SDL_RenderPresent(renderer_);   // reports nothing back
+        return true;
+    }
+    // SDL makes the surface again once the window has changed size; a plain
+    // copy where the sizes agree.
+    SDL_Surface* window = SDL_GetWindowSurface(g_kit.window);
+    frame_->pixels = const_cast<uint32_t*>(frame.pixels.data());
+    return window && SDL_BlitScaled(frame_, nullptr, window, nullptr) == 0 &&
+           SDL_UpdateWindowSurface(g_kit.window) == 0;
+}
+
+bool SdlWindow::Present(const Surface& frame)
+{
+    bool shown = Settle() && Show(frame);
+    if (!shown && !failing_) Log("Cannot show the frame: %s\n", SDL_GetError());
+    failing_ = !shown;
+    Pace();
+    return shown;
+}
+
+// The renderer waits for the vertical blank where the display has one; once
+// its presents come back much faster than a refresh, the kit paces by itself.
+void SdlWindow::Pace()
+{
+    uint64_t now = NowNs();
+    if (selfPaced_) {
+        if (now < nextDeadlineNs_) {
+            SleepUntilNs(nextDeadlineNs_);
+            now = nextDeadlineNs_;
+        }
+        // At the start and after a long stall a fresh schedule, instead of
+        // racing to catch up.
+        nextDeadlineNs_ = now > nextDeadlineNs_ + FramePeriodNs ? now + FramePeriodNs
+                                                                : nextDeadlineNs_ + FramePeriodNs;
+    } else if (lastPresentNs_ != 0) {
+        if (now - lastPresentNs_ < FramePeriodNs / 2) {
+            if (++fastPresents_ >= 3) {
+                selfPaced_ = true;
+                nextDeadlineNs_ = now + FramePeriodNs;
+                Log("The display does not wait for the vertical blank: pacing at 60 Hz\n");
+            }
+        } else {
+            fastPresents_ = 0;
+        }
+    }
+    lastPresentNs_ = now;
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) {
+        closed_ = true;
+    } else if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (presentable_) Show(Target());
+            break;
+        default: break;
+        }
+    }
+}
+
+bool SdlWindow::Pump()
+{
+    if (!Settle()) return false;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) HandleEvent(event);
+        if (closed_) return false;
+        if (focused_ && !minimized_) return true;
+        SDL_Delay(10);   // paused in the background until shown again or closed
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWindowBackend()
+{
+    return std::make_unique<SdlWindow>();
+}
+
+}  // namespace kitimpl
