@@ -14,7 +14,7 @@ read -r width height < <(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ {
 # Xvfb has no GPU: its only GL is a software rasterizer, so the frames go
 # to the window's own surface, paced by the kit's clock.
 grep -q "^Presenting: window surface, 60 Hz by the kit's clock (OpenGL renderer is .*, a software rasterizer)$" \
-    "$GAMES_DIR/KitDemo/Log.txt" || fail "presenting path: $(grep Presenting "$GAMES_DIR/KitDemo/Log.txt")"
+    "$PROGRAM_DIR/Log.txt" || fail "presenting path: $(grep Presenting "$PROGRAM_DIR/Log.txt")"
 
 a=$(shot idle.png)
 [ "$(pixel "$a" 0 0)" = "255,255,255" ] || fail "frame border not drawn"

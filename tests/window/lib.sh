@@ -19,6 +19,7 @@ fi
 WORK_DIR=$(mktemp -d "${TMPDIR:-/tmp}/window-run.XXXXXX")
 XVFB_PID=""
 PROGRAM_PID=""
+PROGRAM_DIR=""
 WINDOW=""
 
 fail() {
@@ -82,10 +83,12 @@ run_program() {
     ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" ) >/dev/null 2>&1
 }
 
-# Starts <folder>/<program> in a working folder of its own and waits for its window.
+# Starts <folder>/<program> in a working folder of its own (PROGRAM_DIR) and
+# waits for its window.
 start_program() {
     local folder=$1 program=$2 dir
     dir=$(game_dir "$folder")
+    PROGRAM_DIR=$dir
     ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" ) > "$SHOTS_DIR/$program.out" 2>&1 &
     PROGRAM_PID=$!
     for _ in $(seq 1 100); do
