@@ -72,38 +72,18 @@ struct Start {
 // Starts the entry-point program with its error output going to `errFile`.
 pid_t StartEntryProgram(const Start& start, const std::string& errFile)
 {
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(start.dir.c_str()) != 0) _exit(120);
-        if (start.removeDir && rmdir(start.dir.c_str()) != 0) _exit(120);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (start.runtimeDir) setenv("XDG_RUNTIME_DIR", start.runtimeDir, 1);
-        else unsetenv("XDG_RUNTIME_DIR");
-        int null = open("/dev/null", O_WRONLY);
-        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (null < 0 || err < 0) _exit(120);
-        dup2(null, 1);
-        dup2(err, 2);
-        execl(ENTRY_PROGRAM, ENTRY_PROGRAM, static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    return child;
+    support::Process process{ENTRY_PROGRAM, start.dir, {{"SDL_VIDEODRIVER", "offscreen"}}, {}, errFile,
+                             start.removeDir};
+    if (start.runtimeDir) process.set.push_back({"XDG_RUNTIME_DIR", start.runtimeDir});
+    else process.unset.push_back("XDG_RUNTIME_DIR");
+    return support::StartProcess(process);
 }
 
 // Waits for the program (killing it after a minute); its exit status, or
 // 128 + signal.
 int Finish(pid_t child)
 {
-    int status = 0;
-    for (int i = 0; i < 6000; ++i) {
-        if (waitpid(child, &status, WNOHANG) == child) break;
-        usleep(10000);
-        if (i == 5999) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
-    }
+    int status = support::FinishProcess(child);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -116,33 +116,16 @@ TEST(KitSingleInstance, AHolderThatDiesNeverBlocksTheNextStart)
     }
 }
 
-// Starts the entry-point program in `dir` and returns its wait status.
+// Starts the entry-point program in `dir`.
 pid_t StartEntryProgram(const std::string& dir, const std::string& runtimeDir)
 {
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(120);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(ENTRY_PROGRAM, ENTRY_PROGRAM, static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    return child;
+    return support::StartProcess(
+        {ENTRY_PROGRAM, dir, {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtimeDir}}, {}, ""});
 }
 
 int Finish(pid_t child)
 {
-    int status = 0;
-    for (int i = 0; i < 6000; ++i) {
-        if (waitpid(child, &status, WNOHANG) == child) return status;
-        usleep(10000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return status;
+    return support::FinishProcess(child);
 }
 
 // Runs the entry-point program in `dir` with DISPLAY and SDL_VIDEODRIVER as
@@ -151,23 +134,13 @@ int Finish(pid_t child)
 int RunWithDisplay(const std::string& dir, const std::string& runtimeDir, const char* display,
                    const char* videoDriver)
 {
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(120);
-        if (display) setenv("DISPLAY", display, 1);
-        else unsetenv("DISPLAY");
-        if (videoDriver) setenv("SDL_VIDEODRIVER", videoDriver, 1);
-        else unsetenv("SDL_VIDEODRIVER");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-        int null = open("/dev/null", O_WRONLY);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(null, 1);
-        dup2(err, 2);
-        execl(ENTRY_PROGRAM, ENTRY_PROGRAM, static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    return Finish(child);
+    support::Process process{ENTRY_PROGRAM, dir, {{"XDG_RUNTIME_DIR", runtimeDir}}, {"WAYLAND_DISPLAY"},
+                             dir + "/stderr.txt"};
+    if (display) process.set.push_back({"DISPLAY", display});
+    else process.unset.push_back("DISPLAY");
+    if (videoDriver) process.set.push_back({"SDL_VIDEODRIVER", videoDriver});
+    else process.unset.push_back("SDL_VIDEODRIVER");
+    return Finish(support::StartProcess(process));
 }
 
 TEST(KitEntryPoint, WithNoDisplayTheStartFailsAndSaysWhyUnlessSdlsDriverIsAskedFor)

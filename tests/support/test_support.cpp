@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -235,6 +238,40 @@ const kitdriver::PresentedFrame& FrameOf(const kitdriver::RunResult& result, int
         return none;
     }
     return *f;
+}
+
+pid_t StartProcess(const Process& process)
+{
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(process.dir.c_str()) != 0) _exit(120);
+        if (process.removeDir && rmdir(process.dir.c_str()) != 0) _exit(120);
+        for (const auto& [name, value] : process.set) setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : process.unset) unsetenv(name.c_str());
+        int null = open("/dev/null", O_WRONLY);
+        int err = process.errFile.empty()
+                      ? null
+                      : open(process.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (null < 0 || err < 0) _exit(120);
+        dup2(null, 1);
+        dup2(err, 2);
+        execl(process.program.c_str(), process.program.c_str(), static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    return child;
+}
+
+int FinishProcess(pid_t child)
+{
+    int status = 0;
+    for (int i = 0; i < 6000; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child) return status;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return status;
 }
 
 // ------------------------------------------------- the random generators

@@ -112,6 +112,23 @@ kitdriver::RunResult RunFrames(const FrameLoop& loop, kitdriver::RunOptions opti
 // gives an empty frame) when there is none.
 const kitdriver::PresentedFrame& FrameOf(const kitdriver::RunResult& result, int frame);
 
+// A built program started as a process of its own, in `dir`, with the
+// variables in `set` set and those in `unset` unset; its standard output
+// goes nowhere and its error output into `errFile` (nowhere when empty).
+// `removeDir`: the working folder is removed once the process is in it.
+struct Process {
+    std::string program;
+    std::string dir;
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> unset;
+    std::string errFile;
+    bool removeDir = false;
+};
+pid_t StartProcess(const Process& process);
+
+// Waits for a process (killing it after a minute) and gives its wait status.
+int FinishProcess(pid_t child);
+
 // ---------------------------------------------- the game's state record
 
 // A probe that hands back a copy of a program's state record after every
