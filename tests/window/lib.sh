@@ -17,6 +17,10 @@ else
 fi
 # The programs run in folders of their own here, so their logs stay out of the build.
 WORK_DIR=$(mktemp -d "${TMPDIR:-/tmp}/window-run.XXXXXX")
+# A runtime folder of their own: the single-instance lock lives there, apart
+# from any game the user is running, and goes with WORK_DIR.
+export XDG_RUNTIME_DIR="$WORK_DIR/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 XVFB_PID=""
 PROGRAM_PID=""
 PROGRAM_DIR=""
