@@ -126,7 +126,9 @@ bool SdlWindow::Settle()
         frame_ = SDL_CreateRGBSurfaceWithFormatFrom(g_kit.front.pixels.data(), g_kit.width, g_kit.height,
                                                     32, g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
         if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
+            // The program ends as if its window were closed: say why where the player sees it.
             Log("Cannot use the window's surface: %s\n", SDL_GetError());
+            std::fprintf(stderr, "Cannot use the window's surface: %s\n", SDL_GetError());
             return false;
         }
         selfPaced_ = true;
