@@ -7,6 +7,7 @@
 # threads, frames a second (counted at the X server), and the time from
 # spawning the program to its first frame. Prints min / median / max.
 set -u
+. "$(dirname "$0")/../tests/window/xvfb.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 games=$(cd "${1:-$root/build/games}" && pwd) || exit 2
 watch=${FRAME_WATCH:-$games/../bench/frame_watch}
@@ -26,19 +27,9 @@ trap cleanup EXIT
 
 # A private X server on the first free display from :150 on.
 start_display() {
-    local n
-    for n in $(seq 150 200); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 1 50); do
-            DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && { display=":$n"; return 0; }
-            kill -0 "$xvfb" 2>/dev/null || break
-            sleep 0.1
-        done
-    done
-    echo "no X server could be started" >&2
-    exit 1
+    open_xvfb 150 200 || { echo "no X server could be started" >&2; exit 1; }
+    xvfb=$XVFB_PID
+    display=$XVFB_DISPLAY
 }
 
 stop_display() {

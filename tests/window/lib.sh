@@ -2,6 +2,7 @@
 #   start_display; start_program <folder> <program>; press Return; shot a.png; ...
 # Every function fails the test (exit 1) when something does not happen in time.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 GAMES_DIR=${1:?usage: <script> GAMES_DIR}
 TOOLS_DIR=$(cd "$GAMES_DIR/../tools" && pwd)
@@ -51,19 +52,8 @@ trap cleanup EXIT
 
 # A private X server on the first free display from :90 on.
 start_display() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 1 50); do
-            xdpyinfo >/dev/null 2>&1 && return 0
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-    done
-    fail "no X server could be started"
+    open_xvfb 90 140 || fail "no X server could be started"
+    export DISPLAY=$XVFB_DISPLAY
 }
 
 # Makes a fresh working folder for a program of GAMES_DIR/<folder>, with
