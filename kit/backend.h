@@ -26,7 +26,7 @@ public:
     virtual int MouseButtons() = 0;
 };
 
-extern std::unique_ptr<Backend> g_backend;
+extern Backend* g_backend;   // window.cpp
 
 // Both are made before SDL starts, so each can set SDL up its way.
 std::unique_ptr<Backend> MakeHostBackend(Host& host);   // host_backend.cpp

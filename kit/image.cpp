@@ -1,6 +1,7 @@
 // Screens, pictures and rectangles.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "image_file.h"
 #include "kit.h"
@@ -29,7 +30,11 @@ ImageHandle AddImage(Image&& image)
 
 bool MakeSurface(Surface* surface, int width, int height)
 {
-    surface->pixels.assign(size_t(width) * size_t(height), 0);
+    try {
+        surface->pixels.assign(size_t(width) * size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     surface->pix = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height,
                                             surface->pixels.data(), width * 4);
     return surface->pix != nullptr;

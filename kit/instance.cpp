@@ -74,20 +74,68 @@ int OpenLockFile(const LockPlace& place, const std::string& name, std::string* w
     return fd;
 }
 
+// Why a file of this kind is no place for the log; empty for a regular file
+// with a single name, the only kind the log is written into.
+std::string NotForTheLog(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISFIFO(st.st_mode)) return "it is a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_nlink != 1) return "it is a file with " + std::to_string(st.st_nlink) + " names";
+    return "";
+}
+
+// Opens Log.txt in the working folder for a fresh log: a new file, or an
+// existing regular file with a single name, emptied. Anything else under
+// that name (a link, a pipe, a device, a second name of another file) is
+// left untouched: never followed, never waited on, never truncated. -1 with
+// the reason in `why`.
+int OpenLogFile(std::string* why)
+{
+    // A look first, so that a pipe or a device is not even opened; then the
+    // file opened is checked itself, in case another was put in its place.
+    struct stat st;
+    if (lstat("Log.txt", &st) == 0 && !(*why = NotForTheLog(st)).empty()) return -1;
+    int fd = open("Log.txt", O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return -1;
+    }
+    *why = fstat(fd, &st) != 0 ? std::strerror(errno) : NotForTheLog(st);
+    if (why->empty() && ftruncate(fd, 0) != 0) *why = std::strerror(errno);
+    if (why->empty()) return fd;
+    close(fd);
+    return -1;
+}
+
+// The log is given up: the user hears of it once, and the program runs on.
+void SayLogLost(const std::string& why)
+{
+    std::fprintf(stderr, "Cannot write Log.txt (%s): going on without a log\n", why.c_str());
+}
+
 }  // namespace
 
 void OpenLog()
 {
-    // A log that cannot be written stops nothing; the user hears of it once.
-    g_kit.log = std::fopen("Log.txt", "w");
-    if (!g_kit.log) {
-        std::fprintf(stderr, "Cannot write Log.txt (%s): going on without a log\n", std::strerror(errno));
+    std::string why;
+    int fd = OpenLogFile(&why);
+    if (fd >= 0) {
+        g_kit.log = fdopen(fd, "w");
+        if (!g_kit.log) {
+            why = std::strerror(errno);
+            close(fd);
+        }
     }
+    if (!g_kit.log) SayLogLost(why);
 }
 
 void CloseLog()
 {
-    if (g_kit.log) std::fclose(g_kit.log);
+    if (g_kit.log && std::fclose(g_kit.log) != 0) SayLogLost(std::strerror(errno));
     g_kit.log = nullptr;
 }
 
@@ -141,14 +189,38 @@ void ReleaseInstanceLock()
     g_kit.lockFd = -1;
 }
 
-void Log(const char* format, ...)
+namespace {
+
+void WriteLog(const char* format, va_list args)
 {
     if (!g_kit.log) return;
+    if (std::vfprintf(g_kit.log, format, args) >= 0 && std::fflush(g_kit.log) == 0) return;
+    // A full disk, say: what is left of the log is dropped with it.
+    SayLogLost(std::strerror(errno));
+    std::fclose(g_kit.log);
+    g_kit.log = nullptr;
+}
+
+}  // namespace
+
+void Log(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vfprintf(g_kit.log, format, args);
+    WriteLog(format, args);
     va_end(args);
-    std::fflush(g_kit.log);
+}
+
+void LogAndSay(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    WriteLog(format, again);
+    va_end(again);
 }
 
 }  // namespace kitimpl

@@ -62,6 +62,9 @@ extern KitState g_kit;
 
 Surface& Target();
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Logs the line and writes it on the error output too: for what the player
+// must hear of even without a log, such as why the program cannot start.
+void LogAndSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Parts of start-up and shut-down, each kept in the source of its concern.
 void OpenLog();                 // instance.cpp
@@ -71,10 +74,15 @@ void ReleaseInstanceLock();
 void ChooseBackend();           // window.cpp
 bool OpenWindow();
 void CloseWindow();
+// Ends the process at once when the display has gone away (`what` says how):
+// says so, lets go of the lock and the log, and touches nothing that would
+// talk to the display (startup.cpp).
+[[noreturn]] void EndWithoutDisplay(const std::string& what);
+void CatchDisplayLoss();        // display_loss.cpp; before SDL starts
 void SeedRandomUpTo();          // random.cpp
 bool OpenDefaultFont();         // text.cpp
 void CloseFont();
-void ReleaseImages();         // image.cpp
+void ReleaseImages();           // image.cpp
 bool MakeSurface(Surface* surface, int width, int height);
 void FreeSurface(Surface* surface);
 

@@ -6,7 +6,6 @@
 // core on each full-screen frame.
 #include <time.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,6 +53,9 @@ bool NoDisplay(std::string* why)
 
 class SdlWindow : public Backend {
 public:
+    // The renderer check's child is already on its way: it keeps Xlib's own
+    // handling of a lost display.
+    SdlWindow() { CatchDisplayLoss(); }
     ~SdlWindow() override;
     bool Open() override;
     bool Present(const Surface& frame) override;
@@ -95,8 +97,7 @@ bool SdlWindow::Open()
 {
     std::string why;
     if (NoDisplay(&why)) {
-        Log("Cannot open the window: no display to open a window on (%s)\n", why.c_str());
-        std::fprintf(stderr, "Cannot open the window: no display to open a window on (%s)\n", why.c_str());
+        LogAndSay("Cannot open the window: no display to open a window on (%s)\n", why.c_str());
         return false;
     }
     // Shown at the first frame, once the way of presenting is settled: the
@@ -127,8 +128,7 @@ bool SdlWindow::Settle()
                                                     32, g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
         if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
             // The program ends as if its window were closed: say why where the player sees it.
-            Log("Cannot use the window's surface: %s\n", SDL_GetError());
-            std::fprintf(stderr, "Cannot use the window's surface: %s\n", SDL_GetError());
+            LogAndSay("Cannot use the window's surface: %s\n", SDL_GetError());
             return false;
         }
         selfPaced_ = true;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include "kit.h"
 #include "kit_internal.h"
@@ -34,6 +35,47 @@ int SetScreenMode(int width, int height, int colorBits, int refreshRate)
     return 0;
 }
 
+namespace {
+
+// Undoes start-up, whatever part of it was done: the lock is let go and the
+// log closed last. With the display gone, nothing that could talk to it is
+// called (SDL would wait forever on the dead connection): the process ends
+// right after.
+void TearDown(bool displayAlive)
+{
+    if (displayAlive) {
+        ReleaseImages();
+        CloseFont();
+        CloseWindow();
+        FreeSurface(&g_kit.back);
+        FreeSurface(&g_kit.front);
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();   // safe also where SDL_Init failed
+    }
+    ReleaseInstanceLock();
+    CloseLog();
+    g_kit.running = false;
+}
+
+bool MakeFrameBuffers()
+{
+    if (MakeSurface(&g_kit.back, g_kit.width, g_kit.height) &&
+        MakeSurface(&g_kit.front, g_kit.width, g_kit.height))
+        return true;
+    LogAndSay("Cannot make the frame buffers (%d x %d): out of memory\n", g_kit.width, g_kit.height);
+    return false;
+}
+
+}  // namespace
+
+void kitimpl::EndWithoutDisplay(const std::string& what)
+{
+    LogAndSay("%s: ending\n", what.c_str());
+    TearDown(false);
+    _exit(1);
+}
+
 int InitializeKit()
 {
     if (g_kit.running) return -1;
@@ -47,29 +89,19 @@ int InitializeKit()
 
     ChooseBackend();   // before SDL starts: it sets SDL up its way
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool sdlUp = SDL_Init(SDL_INIT_VIDEO) == 0;
-    if (!sdlUp) Log("Cannot start SDL video: %s\n", SDL_GetError());
-    bool ok = sdlUp && TTF_Init() == 0;
-    if (sdlUp && !ok) Log("Cannot start the font renderer: %s\n", TTF_GetError());
+    bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!ok) LogAndSay("Cannot start SDL video: %s\n", SDL_GetError());
+    if (ok && TTF_Init() != 0) {
+        LogAndSay("Cannot start the font renderer: %s\n", TTF_GetError());
+        ok = false;
+    }
     if (ok) {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        ok = MakeSurface(&g_kit.back, g_kit.width, g_kit.height) &&
-             MakeSurface(&g_kit.front, g_kit.width, g_kit.height) && OpenWindow() &&
-             OpenDefaultFont();
+        ok = MakeFrameBuffers() && OpenWindow() && OpenDefaultFont();
     }
     if (!ok) {
         Log("Start-up failed\n");
-        CloseFont();
-        CloseWindow();
-        FreeSurface(&g_kit.back);
-        FreeSurface(&g_kit.front);
-        if (sdlUp) {
-            IMG_Quit();
-            TTF_Quit();
-            SDL_Quit();
-        }
-        ReleaseInstanceLock();
-        CloseLog();
+        TearDown(true);
         return -1;
     }
 
@@ -97,16 +129,6 @@ int ShutdownKit()
 {
     if (!g_kit.running) return 0;
     Log("Shutting down\n");
-    ReleaseImages();
-    CloseFont();
-    CloseWindow();
-    FreeSurface(&g_kit.back);
-    FreeSurface(&g_kit.front);
-    IMG_Quit();
-    TTF_Quit();
-    SDL_Quit();
-    ReleaseInstanceLock();
-    CloseLog();
-    g_kit.running = false;
+    TearDown(true);
     return 0;
 }

@@ -9,11 +9,14 @@
 
 namespace kitimpl {
 
-std::unique_ptr<Backend> g_backend;
+// Made by InitializeKit and deleted by the kit's teardown only: no exit
+// handler of the process reaches it, so a program that ends by exit() never
+// talks to a display that may be gone.
+Backend* g_backend = nullptr;
 
 void ChooseBackend()
 {
-    g_backend = g_host ? MakeHostBackend(*g_host) : MakeWindowBackend();
+    g_backend = (g_host ? MakeHostBackend(*g_host) : MakeWindowBackend()).release();
 }
 
 bool OpenWindow()
@@ -23,7 +26,8 @@ bool OpenWindow()
 
 void CloseWindow()
 {
-    g_backend.reset();
+    delete g_backend;
+    g_backend = nullptr;
 }
 
 bool CreateKitWindow(Uint32 flags)
@@ -32,7 +36,7 @@ bool CreateKitWindow(Uint32 flags)
     if (!Cp932ToUtf8(g_kit.title.c_str(), &title)) title = "GameKit";
     g_kit.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     g_kit.width, g_kit.height, flags);
-    if (!g_kit.window) Log("Cannot create the window: %s\n", SDL_GetError());
+    if (!g_kit.window) LogAndSay("Cannot create the window: %s\n", SDL_GetError());
     return g_kit.window != nullptr;
 }
 

@@ -249,7 +249,10 @@ TEST(KitBadInput, FailedLoadsAreLoggedOnALineEach)
 TEST(KitLog, IsWrittenAnewAtEachStartAndItsLossStopsNothing)
 {
     const support::TempDir dir;
-    support::WriteFile(dir / "Log.txt", "OLD CONTENT FROM AN EARLIER RUN\n");
+    // Longer than the new log, so what is not emptied first would show.
+    std::string old;
+    for (int i = 0; i < 1000; ++i) old += "OLD CONTENT FROM AN EARLIER RUN\n";
+    support::WriteFile(dir / "Log.txt", old);
     kitdriver::RunOptions options;
     options.workDir = dir.path();
     auto body = [] {

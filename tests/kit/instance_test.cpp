@@ -7,10 +7,13 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -161,25 +164,87 @@ TEST(KitInstanceLock, WithoutARuntimeFolderTheLockLivesInAPrivateFolderUnderTmp)
     EXPECT_EQ(status, 0);
 }
 
-// A log that cannot be written: the program runs and says so once.
+// What stands under the name Log.txt, or around it, when a program starts.
+// Whatever it is, the program runs, says once why it has no log, and
+// changes nothing outside its working folder.
 TEST(KitLog, ALogThatCannotBeWrittenIsReportedOnceAndStopsNothing)
 {
     struct Case {
         const char* name;
-        std::function<Start(const std::string& dir)> arrange;
+        // Arranges the working folder `dir` and the folder `elsewhere` beside
+        // it; false when this machine cannot make the case.
+        std::function<bool(const std::string& dir, const std::string& elsewhere, Start*)> arrange;
+        const char* why;   // the reason the error output gives
+        // Checks what must be left as it was.
+        std::function<void(const std::string& dir, const std::string& elsewhere)> unchanged;
+    };
+    const std::string Precious = "someone else's file\n";
+    auto precious = [&](const std::string& elsewhere) {
+        support::WriteFile(elsewhere + "/file", Precious);
+        return elsewhere + "/file";
+    };
+    auto stillPrecious = [&](const std::string&, const std::string& elsewhere) {
+        EXPECT_EQ(support::ReadFile(elsewhere + "/file"), Precious);
+    };
+    auto kindOfLog = [](const std::string& dir, mode_t kind) {
+        struct stat st;
+        ASSERT_EQ(lstat((dir + "/Log.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, kind);
     };
     std::vector<Case> cases = {
         {"Log.txt is a folder",
-         [](const std::string& dir) {
-             mkdir((dir + "/Log.txt").c_str(), 0755);
-             return Start{dir};
+         [](const std::string& dir, const std::string&, Start*) {
+             return mkdir((dir + "/Log.txt").c_str(), 0755) == 0;
+         },
+         "it is a folder", [&](const std::string& dir, const std::string&) { kindOfLog(dir, S_IFDIR); }},
+        {"the working folder is gone",
+         [](const std::string&, const std::string&, Start* start) {
+             start->removeDir = true;
+             return true;
+         },
+         "No such file or directory", nullptr},
+        {"a named pipe (it would wait for a reader forever)",
+         [](const std::string& dir, const std::string&, Start*) {
+             return mkfifo((dir + "/Log.txt").c_str(), 0600) == 0;
+         },
+         "it is a named pipe", [&](const std::string& dir, const std::string&) { kindOfLog(dir, S_IFIFO); }},
+        {"a symbolic link to a file",
+         [&](const std::string& dir, const std::string& elsewhere, Start*) {
+             return symlink(precious(elsewhere).c_str(), (dir + "/Log.txt").c_str()) == 0;
+         },
+         "it is a symbolic link", stillPrecious},
+        {"a symbolic link to nothing yet",
+         [](const std::string& dir, const std::string& elsewhere, Start*) {
+             return symlink((elsewhere + "/new").c_str(), (dir + "/Log.txt").c_str()) == 0;
+         },
+         "it is a symbolic link",
+         [](const std::string&, const std::string& elsewhere) {
+             EXPECT_FALSE(Exists(elsewhere + "/new")) << "the link's target was made";
          }},
-        {"the working folder is gone", [](const std::string& dir) { return Start{dir, nullptr, true}; }},
+        {"a second name of another file",
+         [&](const std::string& dir, const std::string& elsewhere, Start*) {
+             return link(precious(elsewhere).c_str(), (dir + "/Log.txt").c_str()) == 0;
+         },
+         "it is a file with 2 names", stillPrecious},
+        {"a symbolic link to /dev/full",
+         [](const std::string& dir, const std::string&, Start*) {
+             return symlink("/dev/full", (dir + "/Log.txt").c_str()) == 0;
+         },
+         "it is a symbolic link", nullptr},
+        {"the device /dev/full itself",
+         [](const std::string& dir, const std::string&, Start*) {
+             return mknod((dir + "/Log.txt").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+         },
+         "it is a device", [&](const std::string& dir, const std::string&) { kindOfLog(dir, S_IFCHR); }},
     };
     if (geteuid() != 0) {   // the superuser writes in read-only folders
-        cases.push_back({"read-only folder", [](const std::string& dir) {
-                             chmod(dir.c_str(), 0555);
-                             return Start{dir};
+        cases.push_back({"read-only folder",
+                         [](const std::string& dir, const std::string&, Start*) {
+                             return chmod(dir.c_str(), 0555) == 0;
+                         },
+                         "Permission denied",
+                         [](const std::string& dir, const std::string&) {
+                             EXPECT_FALSE(Exists(dir + "/Log.txt"));
                          }});
     }
     support::TempDir runtimeDirFolder;
@@ -188,18 +253,41 @@ TEST(KitLog, ALogThatCannotBeWrittenIsReportedOnceAndStopsNothing)
     std::string errs = errsFolder.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        support::TempDir dirFolder;
-        std::string dir = dirFolder.path();
-        Start start = c.arrange(dir);
-        start.runtimeDir = runtimeDir.c_str();
+        support::TempDir dirFolder, elsewhereFolder;
+        std::string dir = dirFolder.path(), elsewhere = elsewhereFolder.path();
+        Start start{dir, runtimeDir.c_str()};
+        if (!c.arrange(dir, elsewhere, &start)) {
+            // Making a device node takes privileges a container may not give.
+            std::printf("[   NOTE   ] %s: cannot be arranged here (%s)\n", c.name, std::strerror(errno));
+            continue;
+        }
         int status = Finish(StartEntryProgram(start, errs + "/err"));
         chmod(dir.c_str(), 0700);
         std::string said = support::ReadFile(errs + "/err");
         EXPECT_EQ(status, 0) << said;
-        EXPECT_EQ(Count(said, "Log.txt"), 1) << said;
-        EXPECT_NE(said.find("Cannot write Log.txt ("), std::string::npos) << said;
-        EXPECT_NE(said.find("going on without a log\n"), std::string::npos) << said;
+        EXPECT_EQ(said, "Cannot write Log.txt (" + std::string(c.why) + "): going on without a log\n");
+        if (c.unchanged) c.unchanged(dir, elsewhere);
     }
+}
+
+// A log that fills the disk: the program says so once and runs on. The
+// error output is under the same limit, so the limit leaves room for its line.
+TEST(KitLog, AWriteThatFailsIsReportedOnceAndStopsNothing)
+{
+    support::TempDir runtimeDir, dir, errs;
+    pid_t child = support::StartProcess({ENTRY_PROGRAM,
+                                         dir.path(),
+                                         {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtimeDir.path()}},
+                                         {},
+                                         errs / "err",
+                                         false,
+                                         100});
+    int status = Finish(child);
+    std::string said = support::ReadFile(errs / "err");
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "Cannot write Log.txt (File too large): going on without a log\n");
+    std::string log = support::ReadFile(dir / "Log.txt");
+    EXPECT_EQ(log.rfind("Starting: ", 0), 0u) << "the log is written up to the full disk: " << log;
 }
 
 // ---------------------------------------------------------------- where the lock lives

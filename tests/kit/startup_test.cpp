@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -174,6 +177,82 @@ TEST(KitEntryPoint, WithNoDisplayTheStartFailsAndSaysWhyUnlessSdlsDriverIsAskedF
         EXPECT_EQ(log.find("Started") != std::string::npos, !refused) << log;
     }
 }
+
+// Each start that fails says why in one line on the error output, the same
+// line as in Log.txt, and ends with -1.
+TEST(KitEntryPoint, AFailedStartSaysWhyInOneLineOnTheErrorOutput)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> set;   // "$" stands for the case's folder
+        const char* said;                                        // the start of the line
+    };
+    const Case cases[] = {
+        {"a video driver that cannot start here", {{"SDL_VIDEODRIVER", "wayland"}},
+         "Cannot start SDL video: wayland not available"},
+        {"a video driver SDL does not know", {{"SDL_VIDEODRIVER", "nosuch"}},
+         "Cannot start SDL video: nosuch not available"},
+        {"no font at all", {{"SDL_VIDEODRIVER", "offscreen"}, {"FONTCONFIG_FILE", "$/fonts.conf"}},
+         "No font that can draw Japanese text was found. Install one, e.g. the Debian package "
+         "fonts-ipafont-gothic"},
+    };
+    support::TempDir runtimeDir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempDir dir;
+        support::WriteFile(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.path() +
+                                                   "/none</dir><cachedir>" + dir.path() +
+                                                   "/cache</cachedir></fontconfig>\n");
+        support::Process process{ENTRY_PROGRAM, dir.path(), {{"XDG_RUNTIME_DIR", runtimeDir.path()}},
+                                 {"WAYLAND_DISPLAY"}, dir / "stderr.txt"};
+        for (auto [name, value] : c.set) {
+            if (value[0] == '$') value = dir.path() + value.substr(1);
+            process.set.push_back({name, value});
+        }
+        int status = Finish(support::StartProcess(process));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 255);
+        std::string errors = support::ReadFile(dir / "stderr.txt");
+        std::string log = support::ReadFile(dir / "Log.txt");
+        EXPECT_EQ(errors.rfind(c.said, 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(log.find(errors), std::string::npos) << "the same line in the log:\n" << log;
+        EXPECT_NE(log.find("Start-up failed\n"), std::string::npos) << log;
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Frame buffers too large for the memory left: the start fails and says so,
+// where it used to end the program with an uncaught exception.
+TEST(KitStartUp, FrameBuffersThatDoNotFitInMemoryFailTheStartAndSayWhy)
+{
+    support::TempDir dir;
+    const std::string errorFile = dir / "stderr.txt";
+    kitdriver::RunOptions options;
+    options.workDir = dir.path();
+    RunResult result = support::RunProgram(
+        [&] {
+            int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (errors < 0 || dup2(errors, 2) < 0) return 3;
+            // Room for what start-up needs but one 8192 x 8192 frame buffer (256 MB).
+            long pages = 0;
+            std::FILE* statm = std::fopen("/proc/self/statm", "r");
+            if (!statm || std::fscanf(statm, "%ld", &pages) != 1) return 4;
+            std::fclose(statm);
+            const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (300u << 20);
+            const rlimit limit{room, room};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) return 5;
+            if (SetScreenMode(8192, 8192, 32, 60) != 0) return 6;
+            return support::StartKit() ? 0 : -1;
+        },
+        options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 255);
+    const std::string said = "Cannot make the frame buffers (8192 x 8192): out of memory\n";
+    EXPECT_EQ(support::ReadFile(errorFile), said);
+    EXPECT_NE(result.log.find(said), std::string::npos) << result.log;
+}
+#endif
 
 TEST(KitEntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
 {

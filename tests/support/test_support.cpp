@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +257,12 @@ pid_t StartProcess(const Process& process)
         if (null < 0 || err < 0) _exit(120);
         dup2(null, 1);
         dup2(err, 2);
+        if (process.fileSizeLimit >= 0) {
+            // The write fails instead of the signal ending the process.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(process.fileSizeLimit), rlim_t(process.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(120);
+        }
         execl(process.program.c_str(), process.program.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }

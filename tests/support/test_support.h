@@ -116,6 +116,8 @@ const kitdriver::PresentedFrame& FrameOf(const kitdriver::RunResult& result, int
 // variables in `set` set and those in `unset` unset; its standard output
 // goes nowhere and its error output into `errFile` (nowhere when empty).
 // `removeDir`: the working folder is removed once the process is in it.
+// `fileSizeLimit` (bytes, -1: none): writes past that size into any file
+// fail, as on a full disk (error output included).
 struct Process {
     std::string program;
     std::string dir;
@@ -123,6 +125,7 @@ struct Process {
     std::vector<std::string> unset;
     std::string errFile;
     bool removeDir = false;
+    long fileSizeLimit = -1;
 };
 pid_t StartProcess(const Process& process);
 

@@ -56,6 +56,14 @@ start_display() {
     export DISPLAY=$XVFB_DISPLAY
 }
 
+# Stops the X server and waits until it has gone, so its display can be had again.
+stop_display() {
+    [ -n "$XVFB_PID" ] || return 0
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+}
+
 # Makes a fresh working folder for a program of GAMES_DIR/<folder>, with
 # links to everything in that folder but the programs and the log; prints it.
 game_dir() {
