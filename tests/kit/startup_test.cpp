@@ -221,11 +221,13 @@ TEST(KitEntryPoint, AFailedStartSaysWhyInOneLineOnTheErrorOutput)
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 // Frame buffers too large for the memory left: the start fails and says so,
 // where it used to end the program with an uncaught exception.
 TEST(KitStartUp, FrameBuffersThatDoNotFitInMemoryFailTheStartAndSayWhy)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
     support::TempDir dir;
     const std::string errorFile = dir / "stderr.txt";
     kitdriver::RunOptions options;
@@ -252,7 +254,6 @@ TEST(KitStartUp, FrameBuffersThatDoNotFitInMemoryFailTheStartAndSayWhy)
     EXPECT_EQ(support::ReadFile(errorFile), said);
     EXPECT_NE(result.log.find(said), std::string::npos) << result.log;
 }
-#endif
 
 TEST(KitEntryPoint, EndsWithWinMainsResultAndTakesTheUsersLock)
 {
