@@ -28,7 +28,9 @@ int InitializeKit();                                      // 0, or -1 on failure
 int SetWindowTitle(const char* title);                    // code page 932 text
 int ShutdownKit();
 
-// Frame loop.
+// Frame loop. A display that goes away under the program (its server stops,
+// its connection is cut) ends the process at once with exit code 1, said on
+// the error output and in Log.txt.
 int PumpWindowMessages();   // 0 to go on, -1 once the window is closed
 int SelectDrawTarget(int target);
 int ClearDrawTarget();

@@ -313,17 +313,14 @@ bool OpenDefaultFont()
 {
     FontFile file = FindFontFile();
     if (file.path.empty()) {
-        const char* message =
-            "No font that can draw Japanese text was found. "
-            "Install one, e.g. the Debian package fonts-ipafont-gothic "
-            "(sudo apt-get install fonts-ipafont-gothic).\n";
-        Log("%s", message);
-        std::fputs(message, stderr);
+        LogAndSay("No font that can draw Japanese text was found. "
+                  "Install one, e.g. the Debian package fonts-ipafont-gothic "
+                  "(sudo apt-get install fonts-ipafont-gothic).\n");
         return false;
     }
     g_kit.font = TTF_OpenFontIndex(file.path.c_str(), FontPixels, file.index);
     if (!g_kit.font) {
-        Log("Cannot open font %s: %s\n", ShownSystemPath(file.path).c_str(), TTF_GetError());
+        LogAndSay("Cannot open font %s: %s\n", ShownSystemPath(file.path).c_str(), TTF_GetError());
         return false;
     }
     TTF_SetFontStyle(g_kit.font, TTF_STYLE_BOLD);
