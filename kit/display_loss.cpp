@@ -1,8 +1,15 @@
-// A display that goes away under the program: the X server stops, or the
-// program's connection to it is cut. Xlib's own handlers print a line and
-// call exit(), whose handlers may still reach SDL, and SDL then waits forever
-// on the dead connection. Here the kit says what happened, lets go of the
-// single-instance lock and ends the process straight away.
+// A display that goes away under the program: the X server stops, the
+// program's connection to it is cut, or another program destroys the
+// program's window. Xlib's own handlers print several lines and call exit().
+// Here the kit says what happened in one line, lets go of the single-instance
+// lock and closes the log (EndWithoutDisplay), then ends the process with
+// _exit(1). Not exit(): the game cannot go on without its window, and exit
+// handlers would run inside this handler, where a library's own (a GL
+// driver's, say) may still wait on the dead connection. The kit itself needs
+// none: its backend is no static object, and its lock and log are let go
+// before.
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <string>
@@ -37,6 +44,17 @@ void CatchDisplayLoss()
     // and calls it for every error it does not handle itself.
     XSetIOErrorHandler(ConnectionLost);
     XSetErrorHandler(RequestRefused);
+}
+
+void CheckWindowStillThere(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    // One round trip: a window that is gone is refused (BadWindow), and
+    // RequestRefused ends the program.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
 }
 
 }  // namespace kitimpl

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,12 +100,19 @@ int OpenLogFile(std::string* why)
     // file opened is checked itself, in case another was put in its place.
     struct stat st;
     if (lstat("Log.txt", &st) == 0 && !(*why = NotForTheLog(st)).empty()) return -1;
+    // Without O_NONBLOCK a pipe put there in the meantime would hold the
+    // program until someone reads it.
     int fd = open("Log.txt", O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        // Refused: a link (O_NOFOLLOW), a pipe with no reader, a folder... said by its kind.
+        *why = std::strerror(errno);
+        if (lstat("Log.txt", &st) == 0 && !NotForTheLog(st).empty()) *why = NotForTheLog(st);
         return -1;
     }
     *why = fstat(fd, &st) != 0 ? std::strerror(errno) : NotForTheLog(st);
+    // A regular file after all: its writes wait as any file's do (on a lock
+    // or a slow network folder) instead of failing with EAGAIN.
+    if (why->empty() && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) *why = std::strerror(errno);
     if (why->empty() && ftruncate(fd, 0) != 0) *why = std::strerror(errno);
     if (why->empty()) return fd;
     close(fd);
@@ -118,6 +126,20 @@ void SayLogLost(const std::string& why)
 }
 
 }  // namespace
+
+void GuardStandardStreams()
+{
+    signal(SIGPIPE, SIG_IGN);
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor: `fd` itself, as those below are open.
+        int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
 
 void OpenLog()
 {
@@ -211,15 +233,16 @@ void Log(const char* format, ...)
     va_end(args);
 }
 
+// The log first: whatever becomes of the error output, the log has the reason.
 void LogAndSay(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    std::vfprintf(stderr, format, args);
+    WriteLog(format, args);
     va_end(args);
-    WriteLog(format, again);
+    std::vfprintf(stderr, format, again);
     va_end(again);
 }
 

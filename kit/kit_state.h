@@ -67,7 +67,13 @@ void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogAndSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Parts of start-up and shut-down, each kept in the source of its concern.
-void OpenLog();                 // instance.cpp
+// The error output may be closed, or a pipe nobody reads any more: SIGPIPE
+// is ignored, so a line said there fails quietly instead of killing the
+// program, and each of descriptors 0, 1 and 2 that is not open is opened on
+// /dev/null, so that none of the kit's files takes its place. Before any
+// file is opened.
+void GuardStandardStreams();    // instance.cpp
+void OpenLog();
 void CloseLog();
 bool TakeInstanceLock(std::string* note);   // before OpenLog; `note` is for the log
 void ReleaseInstanceLock();
@@ -79,6 +85,11 @@ void CloseWindow();
 // talk to the display (startup.cpp).
 [[noreturn]] void EndWithoutDisplay(const std::string& what);
 void CatchDisplayLoss();        // display_loss.cpp; before SDL starts
+// Asks the display whether the window is still there, and ends the program
+// as for a lost display when it is not. For a paused program, which sends
+// no requests that would fail and gets no event SDL reports when its
+// unmapped window is destroyed.
+void CheckWindowStillThere(SDL_Window* window);
 void SeedRandomUpTo();          // random.cpp
 bool OpenDefaultFont();         // text.cpp
 void CloseFont();

@@ -237,12 +237,16 @@ void SdlWindow::HandleEvent(const SDL_Event& event)
 bool SdlWindow::Pump()
 {
     if (!Settle()) return false;
-    for (;;) {
+    for (int pass = 0;; ++pass) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
         if (closed_) return false;
         if (focused_ && !minimized_) return true;
-        SDL_Delay(10);   // paused in the background until shown again or closed
+        // Paused in the background until shown again or closed. Four times
+        // a second the window is looked after: destroyed while it is
+        // minimised, it would leave the program paused for ever.
+        if (pass % 25 == 0) CheckWindowStillThere(g_kit.window);
+        SDL_Delay(10);
     }
 }
 

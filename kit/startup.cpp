@@ -37,13 +37,18 @@ int SetScreenMode(int width, int height, int colorBits, int refreshRate)
 
 namespace {
 
+// What is left to talk to when the kit is torn down.
+enum class DisplayIs {
+    Reachable,   // a normal end, or a failed start
+    Gone,        // lost, or refusing the window's requests: the process ends right after
+};
+
 // Undoes start-up, whatever part of it was done: the lock is let go and the
 // log closed last. With the display gone, nothing that could talk to it is
-// called (SDL would wait forever on the dead connection): the process ends
-// right after.
-void TearDown(bool displayAlive)
+// called (SDL would wait forever on the dead connection).
+void TearDown(DisplayIs display)
 {
-    if (displayAlive) {
+    if (display == DisplayIs::Reachable) {
         ReleaseImages();
         CloseFont();
         CloseWindow();
@@ -72,13 +77,14 @@ bool MakeFrameBuffers()
 void kitimpl::EndWithoutDisplay(const std::string& what)
 {
     LogAndSay("%s: ending\n", what.c_str());
-    TearDown(false);
+    TearDown(DisplayIs::Gone);
     _exit(1);
 }
 
 int InitializeKit()
 {
     if (g_kit.running) return -1;
+    GuardStandardStreams();
     // The lock comes first: a refused start leaves the running program's log alone.
     std::string lockNote;
     if (!TakeInstanceLock(&lockNote)) return -1;
@@ -101,7 +107,7 @@ int InitializeKit()
     }
     if (!ok) {
         Log("Start-up failed\n");
-        TearDown(true);
+        TearDown(DisplayIs::Reachable);
         return -1;
     }
 
@@ -129,6 +135,6 @@ int ShutdownKit()
 {
     if (!g_kit.running) return 0;
     Log("Shutting down\n");
-    TearDown(true);
+    TearDown(DisplayIs::Reachable);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The single-instance lock and the log: where the lock lives, what a refused
-// start leaves alone, a log that cannot be written, and paths in the log.
+// start leaves alone, a log that cannot be written, an error output that is
+// gone, and paths in the log.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -288,6 +289,161 @@ TEST(KitLog, AWriteThatFailsIsReportedOnceAndStopsNothing)
     EXPECT_EQ(said, "Cannot write Log.txt (File too large): going on without a log\n");
     std::string log = support::ReadFile(dir / "Log.txt");
     EXPECT_EQ(log.rfind("Starting: ", 0), 0u) << "the log is written up to the full disk: " << log;
+}
+
+// Log.txt swapped for something else between the kit's look at it and its
+// open, as another program racing the start could do: nothing is followed,
+// emptied or written, the program does not wait on it, says once why it has
+// no log and runs on.
+TEST(KitLog, ALogSwappedBetweenTheLookAndTheOpenIsLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::string swap;   // what LOG_SWAP puts in its place; "$" stands for the other folder
+        const char* why;    // the reason the error output gives
+        mode_t kind;        // what Log.txt is afterwards: the swap took place
+    };
+    const Case cases[] = {
+        {"a symbolic link to a file", "symlink:$/file", "it is a symbolic link", S_IFLNK},
+        {"a second name of another file", "link:$/file", "it is a file with 2 names", S_IFREG},
+        {"a named pipe without a reader", "fifo", "it is a named pipe", S_IFIFO},
+        {"a folder", "folder", "it is a folder", S_IFDIR},
+    };
+    const std::string Precious = "someone else's file\n";
+    // The sanitizers' runtime wants to come first among the libraries unless told otherwise.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempDir runtimeDir, dir, elsewhere, errs;
+        support::WriteFile(dir / "Log.txt", "an old log, longer than what the program would write\n");
+        support::WriteFile(elsewhere / "file", Precious);
+        std::string swap = c.swap;
+        if (swap.find('$') != std::string::npos) swap.replace(swap.find('$'), 1, elsewhere.path());
+        support::Process process{ENTRY_PROGRAM,
+                                 dir.path(),
+                                 {{"SDL_VIDEODRIVER", "offscreen"},
+                                  {"XDG_RUNTIME_DIR", runtimeDir.path()},
+                                  {"LD_PRELOAD", LOG_SWAP_LIBRARY},
+                                  {"LOG_SWAP", swap},
+                                  {"ASAN_OPTIONS", asanOptions}},
+                                 {},
+                                 errs / "err"};
+        int status = support::FinishProcess(support::StartProcess(process), 20);
+        std::string said = support::ReadFile(errs / "err");
+        ASSERT_TRUE(WIFEXITED(status)) << "killed after 20 s: it waited on the log? " << said;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+        EXPECT_EQ(said, "Cannot write Log.txt (" + std::string(c.why) + "): going on without a log\n");
+        EXPECT_EQ(support::ReadFile(elsewhere / "file"), Precious) << "followed or emptied";
+        struct stat st;
+        ASSERT_EQ(lstat((dir / "Log.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << "the swap did not take place";
+        if (c.kind == S_IFDIR) {
+            EXPECT_EQ(rmdir((dir / "Log.txt").c_str()), 0) << "something was made in the folder";
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the error output
+
+// The error output closed, or a pipe whose reader has gone (a launcher that
+// has quit): the program ends as it would otherwise, never by a signal, its
+// log has the reason once, and no line meant for the error output lands in
+// the lock file (which a closed descriptor 2 would make it).
+TEST(KitErrorOutput, GoneOrClosedChangesNothingElse)
+{
+    struct Output {
+        const char* name;
+        std::function<bool()> arrange;   // in the program's process, before it starts
+    };
+    const Output outputs[] = {
+        {"a pipe without a reader",
+         [] {
+             int ends[2];
+             if (pipe(ends) != 0) return false;
+             close(ends[0]);
+             return dup2(ends[1], 2) == 2 && close(ends[1]) == 0;
+         }},
+        {"closed", [] { return close(2) == 0; }},
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir, const std::string& elsewhere, support::Process*)> arrange;
+        int exitCode;
+        const char* logged;   // the reason, once in Log.txt; null: there is no log
+    };
+    const std::string Precious = "someone else's file\n";
+    const Case cases[] = {
+        {"a failed start (no display)",
+         [](const std::string&, const std::string&, support::Process* p) {
+             p->unset = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+         },
+         255, "Cannot open the window: no display to open a window on (DISPLAY is not set)\n"},
+        {"Log.txt a symbolic link",
+         [&](const std::string& dir, const std::string& elsewhere, support::Process*) {
+             support::WriteFile(elsewhere + "/file", Precious);
+             ASSERT_EQ(symlink((elsewhere + "/file").c_str(), (dir + "/Log.txt").c_str()), 0);
+         },
+         0, nullptr},
+        {"a log that fills the disk",
+         [](const std::string&, const std::string&, support::Process* p) { p->fileSizeLimit = 100; }, 0,
+         nullptr},
+    };
+    for (const Output& output : outputs) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", error output " + output.name);
+            support::TempDir runtimeDir, dir, elsewhere;
+            support::Process process{ENTRY_PROGRAM, dir.path(),
+                                     {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtimeDir.path()}}, {}};
+            process.inChild = output.arrange;
+            c.arrange(dir.path(), elsewhere.path(), &process);
+            int status = Finish(support::StartProcess(process));
+            std::string log = support::ReadFile(dir / "Log.txt");
+            EXPECT_EQ(status, c.exitCode) << log;
+            if (c.logged) {
+                EXPECT_EQ(Count(log, c.logged), 1) << log;
+            } else if (Exists(elsewhere / "file")) {
+                EXPECT_EQ(support::ReadFile(elsewhere / "file"), Precious);
+            }
+            EXPECT_EQ(support::ReadFile(runtimeDir / (LockName + ".lock")), "") << "the lock file was written";
+        }
+    }
+}
+
+// An error output nobody reads, full: the program waits there to say why it
+// cannot start, but its log has the reason already.
+TEST(KitErrorOutput, TheLogHasTheReasonBeforeTheErrorOutputIsTried)
+{
+    support::TempDir runtimeDir, dir;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    char fill[4096] = {};
+    while (write(ends[1], fill, sizeof fill) > 0) {
+    }
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0) << "the program's writes wait for room";
+    support::Process process{ENTRY_PROGRAM, dir.path(), {{"XDG_RUNTIME_DIR", runtimeDir.path()}},
+                             {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}};
+    process.inChild = [&] { return dup2(ends[1], 2) == 2; };
+    pid_t child = support::StartProcess(process);
+    close(ends[1]);
+    const std::string reason = "no display to open a window on";
+    bool logged = false;
+    for (int i = 0; i < 1000 && !logged; ++i) {
+        logged = support::ReadFile(dir / "Log.txt").find(reason) != std::string::npos;
+        if (!logged) usleep(10000);
+    }
+    // Room again: the program says it and ends.
+    std::string said;
+    for (int i = 0; i < 3000; ++i) {
+        ssize_t got = read(ends[0], fill, sizeof fill);
+        if (got > 0) said.append(fill, size_t(got));
+        if (got == 0) break;
+        if (got < 0) usleep(10000);
+    }
+    close(ends[0]);
+    EXPECT_TRUE(logged) << "the log was still waiting on the error output";
+    EXPECT_EQ(Finish(child), 255);
+    EXPECT_NE(said.find(reason), std::string::npos);
 }
 
 // ---------------------------------------------------------------- where the lock lives

@@ -263,16 +263,17 @@ pid_t StartProcess(const Process& process)
             const rlimit limit{rlim_t(process.fileSizeLimit), rlim_t(process.fileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(120);
         }
+        if (process.inChild && !process.inChild()) _exit(120);
         execl(process.program.c_str(), process.program.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
     return child;
 }
 
-int FinishProcess(pid_t child)
+int FinishProcess(pid_t child, int seconds)
 {
     int status = 0;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < seconds * 100; ++i) {
         if (waitpid(child, &status, WNOHANG) == child) return status;
         usleep(10000);
     }

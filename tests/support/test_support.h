@@ -117,20 +117,24 @@ const kitdriver::PresentedFrame& FrameOf(const kitdriver::RunResult& result, int
 // goes nowhere and its error output into `errFile` (nowhere when empty).
 // `removeDir`: the working folder is removed once the process is in it.
 // `fileSizeLimit` (bytes, -1: none): writes past that size into any file
-// fail, as on a full disk (error output included).
+// fail, as on a full disk (error output included). `inChild`, if given,
+// runs in the new process last before the program starts, to arrange its
+// descriptors (a pipe as its error output, say); false ends the child
+// with 120.
 struct Process {
     std::string program;
     std::string dir;
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> unset;
-    std::string errFile;
+    std::string errFile = {};
     bool removeDir = false;
     long fileSizeLimit = -1;
+    std::function<bool()> inChild = nullptr;
 };
 pid_t StartProcess(const Process& process);
 
-// Waits for a process (killing it after a minute) and gives its wait status.
-int FinishProcess(pid_t child);
+// Waits for a process (killing it after `seconds`) and gives its wait status.
+int FinishProcess(pid_t child, int seconds = 60);
 
 // ---------------------------------------------- the game's state record
 

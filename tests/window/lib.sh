@@ -22,6 +22,11 @@ WORK_DIR=$(mktemp -d "${TMPDIR:-/tmp}/window-run.XXXXXX")
 # from any game the user is running, and goes with WORK_DIR.
 export XDG_RUNTIME_DIR="$WORK_DIR/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# Where start_program sends the program's error output: with its standard
+# output into SHOTS_DIR/<program>.out ("file"), nowhere because the
+# descriptor is closed ("closed"), or into a pipe whose last reader goes once
+# the window shows ("dead"), as with a launcher that has quit.
+ERROR_OUTPUT=file
 XVFB_PID=""
 PROGRAM_PID=""
 PROGRAM_DIR=""
@@ -91,7 +96,18 @@ start_program() {
     local folder=$1 program=$2 dir
     dir=$(game_dir "$folder")
     PROGRAM_DIR=$dir
-    ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" ) > "$SHOTS_DIR/$program.out" 2>&1 &
+    local out="$SHOTS_DIR/$program.out" dead="$WORK_DIR/dead-pipe"
+    case $ERROR_OUTPUT in
+        file) ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" ) > "$out" 2>&1 & ;;
+        closed) ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" ) > "$out" 2>&- & ;;
+        dead)
+            # The shell holds the pipe's only reader until the window shows.
+            rm -f "$dead"
+            mkfifo "$dead"
+            exec 9<> "$dead"
+            ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" 9>&- ) > "$out" 2> "$dead" &
+            ;;
+    esac
     PROGRAM_PID=$!
     for _ in $(seq 1 100); do
         WINDOW=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | head -n 1)
@@ -100,6 +116,7 @@ start_program() {
         sleep 0.1
     done
     [ -n "$WINDOW" ] || fail "$program showed no window"
+    [ "$ERROR_OUTPUT" = dead ] && exec 9>&-
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     sleep 0.5
 }
