@@ -29,8 +29,9 @@ int SetWindowTitle(const char* title);                    // code page 932 text
 int ShutdownKit();
 
 // Frame loop. A display that goes away under the program (its server stops,
-// its connection is cut) ends the process at once with exit code 1, said on
-// the error output and in Log.txt.
+// its connection is cut, its window is destroyed, also while the program is
+// paused in the background) ends the process with exit code 1, said on the
+// error output and in Log.txt.
 int PumpWindowMessages();   // 0 to go on, -1 once the window is closed
 int SelectDrawTarget(int target);
 int ClearDrawTarget();
