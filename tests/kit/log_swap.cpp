@@ -27,32 +27,22 @@ void Swap()
     else if (std::strcmp(what, "folder") == 0) mkdir("Log.txt", 0700);
 }
 
-int OpenThrough(const char* function, const char* path, int flags, va_list args)
-{
-    const bool takesMode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
-    const mode_t mode = takesMode ? va_arg(args, mode_t) : 0;
-    if (path && std::strcmp(path, "Log.txt") == 0) Swap();
-    using Open = int (*)(const char*, int, ...);
-    auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, function));
-    return real(path, flags, mode);
-}
-
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    int fd = OpenThrough("open", path, flags, args);
-    va_end(args);
-    return fd;
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (std::strcmp(path, "Log.txt") == 0) Swap();
+    using Open = int (*)(const char*, int, ...);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+    return real(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    int fd = OpenThrough("open64", path, flags, args);
-    va_end(args);
-    return fd;
-}
+// The same call under its large-file name (the same function in the C library on 64-bit systems).
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
