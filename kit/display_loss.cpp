@@ -51,7 +51,7 @@ void CheckWindowStillThere(SDL_Window* window)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    // One round trip: a window that is gone is refused (BadWindow), and
+    // A round trip: a window that is gone is refused (BadWindow), and
     // RequestRefused ends the program.
     XWindowAttributes attributes;
     XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
