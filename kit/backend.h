@@ -11,6 +11,8 @@
 
 #include "kit_state.h"
 
+typedef struct _XDisplay Display;
+
 namespace kitimpl {
 
 struct Host;
@@ -21,6 +23,9 @@ public:
     virtual bool Open() = 0;                // the window; false (logged) when it cannot be made
     virtual bool Present(const Surface& frame) = 0;   // false when showing the frame failed
     virtual bool Pump() = 0;                // false once the window has been closed
+    // True once the first frame could not be shown: the start has failed
+    // after all, and the reason is logged.
+    virtual bool StartFailed() const { return false; }
     virtual void Keyboard(unsigned char keys[256]) = 0;
     virtual void MousePosition(int* x, int* y) = 0;
     virtual int MouseButtons() = 0;
@@ -54,8 +59,21 @@ struct PresentChoice {
 
 // glRenderer: GL_RENDERER of the accelerated renderer's context, empty when
 // it has none or none could be made; rendererFlags: SDL_RendererInfo flags of
-// that renderer, 0 when none could be made.
-PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t rendererFlags);
+// that renderer, 0 when none could be made; videoDriver: SDL's video driver.
+PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t rendererFlags, const std::string& videoDriver);
+
+// Whether SDL's video driver keeps a window surface of its own, in memory,
+// without a renderer behind it.
+bool HasOwnWindowSurface(const std::string& videoDriver);
+
+// Where a frame of `game` size is drawn in a window of `window` size: as
+// large as fits, its proportions kept, centred (bars on two sides where the
+// proportions differ).
+SDL_Rect FrameInWindow(int windowWidth, int windowHeight, int gameWidth, int gameHeight);
+
+// A point of the window in the game's own coordinates, mapped as the frame is
+// drawn there; a point beyond the frame maps beyond the game's screen.
+SDL_Point WindowToGame(SDL_Point window, const SDL_Rect& frame, int gameWidth, int gameHeight);
 
 // Makes SDL's accelerated renderer in a child process and reports what it
 // got, so that the GL driver it loads never stays in the program. Started
@@ -71,6 +89,32 @@ private:
     void End();
     int pid_ = -1;
     int fd_ = -1;
+};
+
+// The kit's window on an X display, for what SDL 2.26 does not do well there
+// (x11_window.cpp). Made for a window on another driver, it does nothing and
+// OnX11() is false.
+class X11Window {
+public:
+    X11Window() = default;
+    explicit X11Window(SDL_Window* window);
+    bool OnX11() const { return display_ != nullptr; }
+    // Asks for the window to be shown, and goes on at once: SDL learns of it
+    // when the window manager maps it.
+    void AskToShow();
+    // Once shown: where no window manager gives the focus, takes it.
+    void TakeFocusIfNoWindowManager();
+    // Whether the server sends the player's keys to the window now: the focus
+    // is on it, or the focus follows the pointer and the pointer is on it.
+    // A few round trips.
+    bool KeysComeHere() const;
+    // A round trip; the program ends as for a lost display when the window
+    // has been destroyed.
+    void EndIfGone() const;
+
+private:
+    Display* display_ = nullptr;
+    unsigned long window_ = 0;
 };
 
 }  // namespace kitimpl

@@ -233,7 +233,9 @@ void Log(const char* format, ...)
     va_end(args);
 }
 
-// The log first: whatever becomes of the error output, the log has the reason.
+// The log now; the error output once the lock is let go: whatever becomes
+// of the error output, the log has the reason and no other program of the set
+// is kept waiting.
 void LogAndSay(const char* format, ...)
 {
     va_list args;
@@ -242,8 +244,23 @@ void LogAndSay(const char* format, ...)
     va_copy(again, args);
     WriteLog(format, args);
     va_end(args);
-    std::vfprintf(stderr, format, again);
+    va_list sized;
+    va_copy(sized, again);
+    int length = std::vsnprintf(nullptr, 0, format, sized);
+    va_end(sized);
+    if (length > 0) {
+        size_t at = g_kit.toSay.size();
+        g_kit.toSay.resize(at + size_t(length) + 1);
+        std::vsnprintf(&g_kit.toSay[at], size_t(length) + 1, format, again);
+        g_kit.toSay.resize(at + size_t(length));
+    }
     va_end(again);
+}
+
+void SayHeldLines()
+{
+    if (!g_kit.toSay.empty()) std::fputs(g_kit.toSay.c_str(), stderr);
+    g_kit.toSay.clear();
 }
 
 }  // namespace kitimpl

@@ -56,6 +56,7 @@ struct KitState {
 
     FILE* log = nullptr;
     int lockFd = -1;
+    std::string toSay;               // lines for the error output, held back by LogAndSay
 };
 
 extern KitState g_kit;
@@ -64,7 +65,11 @@ Surface& Target();
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Logs the line and writes it on the error output too: for what the player
 // must hear of even without a log, such as why the program cannot start.
+// Every such line ends the program: it waits until the lock is let go and
+// the log closed (SayHeldLines), as an error output nobody reads would hold
+// the program there.
 void LogAndSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SayHeldLines();
 
 // Parts of start-up and shut-down, each kept in the source of its concern.
 // The error output may be closed, or a pipe nobody reads any more: SIGPIPE
@@ -84,12 +89,14 @@ void CloseWindow();
 // says so, lets go of the lock and the log, and touches nothing that would
 // talk to the display (startup.cpp).
 [[noreturn]] void EndWithoutDisplay(const std::string& what);
+// Ends the process as a failed start (exit code 255) once start-up has
+// returned, when the first frame cannot be shown; the reason is logged and
+// said already (startup.cpp).
+[[noreturn]] void EndFailedStart();
 void CatchDisplayLoss();        // display_loss.cpp; before SDL starts
-// Asks the display whether the window is still there, and ends the program
-// as for a lost display when it is not. For a paused program, which sends
-// no requests that would fail and gets no event SDL reports when its
-// unmapped window is destroyed.
-void CheckWindowStillThere(SDL_Window* window);
+// The X window that is the program's own: an X error about it ends the
+// program, any other is logged and the program goes on.
+void WatchOwnWindow(unsigned long window);
 void SeedRandomUpTo();          // random.cpp
 bool OpenDefaultFont();         // text.cpp
 void CloseFont();

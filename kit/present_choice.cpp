@@ -77,14 +77,65 @@ uint64_t NowMs()
 
 }  // namespace
 
-PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t rendererFlags)
+bool HasOwnWindowSurface(const std::string& videoDriver)
 {
-    if (!(rendererFlags & SDL_RENDERER_ACCELERATED) || (rendererFlags & SDL_RENDERER_SOFTWARE))
-        return {PresentPath::WindowSurface, "no accelerated renderer"};
+    // Elsewhere (wayland, kmsdrm) SDL makes the window's surface out of a
+    // renderer's texture, and not at all where it is told not to use one.
+    return videoDriver == "x11" || videoDriver == "offscreen" || videoDriver == "dummy";
+}
+
+PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t rendererFlags, const std::string& videoDriver)
+{
+    bool accelerated = (rendererFlags & SDL_RENDERER_ACCELERATED) && !(rendererFlags & SDL_RENDERER_SOFTWARE);
+    if (!HasOwnWindowSurface(videoDriver)) {
+        // The renderer is the only way there, whatever draws behind it.
+        std::string why = "the " + videoDriver + " driver has no window surface of its own";
+        if (!accelerated) return {PresentPath::Renderer, why + ", and no accelerated renderer was found"};
+        return {PresentPath::Renderer,
+                why + (glRenderer.empty() ? "" : "; OpenGL renderer is " + glRenderer)};
+    }
+    if (!accelerated) return {PresentPath::WindowSurface, "no accelerated renderer"};
     if (glRenderer.empty()) return {PresentPath::Renderer, "accelerated renderer, OpenGL renderer unknown"};
     if (IsSoftwareRasterizer(glRenderer))
         return {PresentPath::WindowSurface, "OpenGL renderer is " + glRenderer + ", a software rasterizer"};
     return {PresentPath::Renderer, "OpenGL renderer is " + glRenderer};
+}
+
+SDL_Rect FrameInWindow(int windowWidth, int windowHeight, int gameWidth, int gameHeight)
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || gameWidth <= 0 || gameHeight <= 0) return {0, 0, gameWidth, gameHeight};
+    int64_t ww = windowWidth, wh = windowHeight, gw = gameWidth, gh = gameHeight;
+    SDL_Rect frame;
+    if (ww * gh <= wh * gw) {   // the window is narrower than the game: bars above and below
+        frame.w = windowWidth;
+        frame.h = int((gh * ww + gw / 2) / gw);
+    } else {                    // wider: bars left and right
+        frame.h = windowHeight;
+        frame.w = int((gw * wh + gh / 2) / gh);
+    }
+    frame.w = frame.w < 1 ? 1 : frame.w;
+    frame.h = frame.h < 1 ? 1 : frame.h;
+    frame.x = (windowWidth - frame.w) / 2;
+    frame.y = (windowHeight - frame.h) / 2;
+    return frame;
+}
+
+namespace {
+
+// (value - origin) * game / drawn, rounded down also below the origin.
+int Unscale(int value, int origin, int drawn, int game)
+{
+    int64_t scaled = int64_t(value - origin) * game;
+    int64_t q = scaled / drawn;
+    if (scaled % drawn != 0 && scaled < 0) --q;
+    return int(q);
+}
+
+}  // namespace
+
+SDL_Point WindowToGame(SDL_Point window, const SDL_Rect& frame, int gameWidth, int gameHeight)
+{
+    return {Unscale(window.x, frame.x, frame.w, gameWidth), Unscale(window.y, frame.y, frame.h, gameHeight)};
 }
 
 DisplayProbe::DisplayProbe()

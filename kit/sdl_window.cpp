@@ -10,6 +10,8 @@
 #include <string>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client-core.h>
 
 #include "backend.h"
 #include "kit_state.h"
@@ -51,6 +53,28 @@ bool NoDisplay(std::string* why)
     return true;
 }
 
+// How often a paused program looks after its window: whether it is still
+// there (destroyed while minimised, it would leave the program paused for
+// ever) and, where keys follow the pointer, whether they come to it again.
+const uint32_t PausedCheckPeriodMs = 250;
+
+// Under the Wayland driver SDL turns a connection the compositor has closed
+// into a quit event, as it does a player's close: the connection tells them
+// apart.
+bool WaylandConnectionLost(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
+           wl_display_get_error(info.info.wl.display) != 0;
+}
+
+std::string WaylandDisplayName()
+{
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    return name && name[0] ? name : "wayland-0";
+}
+
 class SdlWindow : public Backend {
 public:
     // The renderer check's child is already on its way: it keeps Xlib's own
@@ -60,8 +84,9 @@ public:
     bool Open() override;
     bool Present(const Surface& frame) override;
     bool Pump() override;
+    bool StartFailed() const override { return settled_ && !presentable_; }
     void Keyboard(unsigned char keys[256]) override { ReadSdlKeyboard(keys); }
-    void MousePosition(int* x, int* y) override { ReadSdlMousePosition(x, y); }
+    void MousePosition(int* x, int* y) override;
     int MouseButtons() override { return ReadSdlMouseButtons(); }
 
 private:
@@ -71,6 +96,7 @@ private:
     bool Show(const Surface& frame);
     void Pace();
     void HandleEvent(const SDL_Event& event);
+    bool Active();
 
     DisplayProbe probe_;                 // starts with the backend, before SDL does
     SDL_Renderer* renderer_ = nullptr;   // null: frames go to the window's surface
@@ -78,7 +104,14 @@ private:
     SDL_Surface* frame_ = nullptr;       // views the frame being shown, for blitting
     bool settled_ = false, presentable_ = false;
     bool failing_ = false;               // the last frame could not be shown (logged once)
-    bool closed_ = false, focused_ = true, minimized_ = false;
+    bool closed_ = false, focused_ = true;
+
+    // On X11: keys may come to the window without SDL's keyboard focus.
+    X11Window x11_;
+    bool shownOnce_ = false;
+    bool keysComeHere_ = false;          // as last asked of the server
+    bool askAgain_ = true;               // something changed since then
+    uint32_t askedAtMs_ = 0;
 
     // Pacing: self-paced presents sleep to a 60 Hz schedule of the kit's own.
     bool selfPaced_ = false;
@@ -102,20 +135,33 @@ bool SdlWindow::Open()
     }
     // Shown at the first frame, once the way of presenting is settled: the
     // check of the display's renderer runs while the program loads.
-    return CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN));
+    if (!CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN))) return false;
+    x11_ = X11Window(g_kit.window);
+    return true;
 }
 
+// Whatever keeps the first frame from being shown fails the start: said with
+// a reason, also where SDL gives none.
 bool SdlWindow::Settle()
 {
     if (settled_) return presentable_;
     settled_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string videoDriver = driver ? driver : "";
     std::string glRenderer;
     uint32_t rendererFlags = 0;
     PresentChoice choice{PresentPath::WindowSurface, "the check of the display's renderer gave no answer"};
-    if (probe_.Answer(&glRenderer, &rendererFlags)) choice = ChoosePresentPath(glRenderer, rendererFlags);
+    if (probe_.Answer(&glRenderer, &rendererFlags) || !HasOwnWindowSurface(videoDriver))
+        choice = ChoosePresentPath(glRenderer, rendererFlags, videoDriver);
     std::string error;
-    if (choice.path == PresentPath::Renderer && !OpenRenderer(&error))
+    if (choice.path == PresentPath::Renderer && !OpenRenderer(&error)) {
+        if (!HasOwnWindowSurface(videoDriver)) {
+            LogAndSay("Cannot make a renderer for the window (%s): %s\n", choice.why.c_str(),
+                      error.empty() ? "SDL gave no reason" : error.c_str());
+            return false;
+        }
         choice = {PresentPath::WindowSurface, "the accelerated renderer failed: " + error};
+    }
     if (choice.path == PresentPath::Renderer) {
         SDL_RendererInfo info;
         Log("Presenting: accelerated renderer %s, waiting for the vertical blank (%s)\n",
@@ -124,17 +170,22 @@ bool SdlWindow::Settle()
         // Where it can, SDL would back the window's surface with a GL texture
         // of its own: exactly what this path avoids.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        SDL_ClearError();
         frame_ = SDL_CreateRGBSurfaceWithFormatFrom(g_kit.front.pixels.data(), g_kit.width, g_kit.height,
                                                     32, g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
         if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
-            // The program ends as if its window were closed: say why where the player sees it.
-            LogAndSay("Cannot use the window's surface: %s\n", SDL_GetError());
+            const char* why = SDL_GetError();
+            LogAndSay("Cannot use the window's surface: %s\n",
+                      why && why[0] ? why : frame_ ? "SDL gave none and no reason" : "out of memory");
             return false;
         }
         selfPaced_ = true;
         Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
     }
-    SDL_ShowWindow(g_kit.window);
+    // On X11 the window manager may show the window late, or never (on
+    // another desktop, iconic): the program goes on, paused until it is.
+    if (x11_.OnX11()) x11_.AskToShow();
+    else SDL_ShowWindow(g_kit.window);
     presentable_ = true;
     return true;
 }
@@ -160,11 +211,20 @@ void SdlWindow::CloseRenderer()
     renderer_ = nullptr;
 }
 
+// A window of another size than the game's screen (a window manager that
+// maximises it, a tiling one, another program's resize) shows the frame
+// scaled, its proportions kept, with black bars where they differ.
 bool SdlWindow::Show(const Surface& frame)
 {
     if (renderer_) {
+        int width = 0, height = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+        SDL_Rect to = FrameInWindow(width, height, g_kit.width, g_kit.height);
+        if ((to.w != width || to.h != height) &&
+            (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0))
+            return false;
         if (SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), g_kit.width * 4) != 0 ||
-            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0)
+            SDL_RenderCopy(renderer_, texture_, nullptr, &to) != 0)
             return false;
         SDL_RenderPresent(renderer_);   // reports nothing back
         return true;
@@ -172,9 +232,18 @@ bool SdlWindow::Show(const Surface& frame)
     // SDL makes the surface again once the window has changed size; a plain
     // copy where the sizes agree.
     SDL_Surface* window = SDL_GetWindowSurface(g_kit.window);
+    if (!window) return false;
+    SDL_Rect to = FrameInWindow(window->w, window->h, g_kit.width, g_kit.height);
+    if (to.w != window->w || to.h != window->h) {
+        SDL_Rect bars[2] = {{0, 0, window->w, to.y}, {0, to.y + to.h, window->w, window->h - to.y - to.h}};
+        if (to.w != window->w) {
+            bars[0] = {0, 0, to.x, window->h};
+            bars[1] = {to.x + to.w, 0, window->w - to.x - to.w, window->h};
+        }
+        if (SDL_FillRects(window, bars, 2, 0) != 0) return false;
+    }
     frame_->pixels = const_cast<uint32_t*>(frame.pixels.data());
-    return window && SDL_BlitScaled(frame_, nullptr, window, nullptr) == 0 &&
-           SDL_UpdateWindowSurface(g_kit.window) == 0;
+    return SDL_BlitScaled(frame_, nullptr, window, &to) == 0 && SDL_UpdateWindowSurface(g_kit.window) == 0;
 }
 
 bool SdlWindow::Present(const Surface& frame)
@@ -217,37 +286,78 @@ void SdlWindow::Pace()
 void SdlWindow::HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT) {
+        if (WaylandConnectionLost(g_kit.window)) EndWithoutDisplay("The display " + WaylandDisplayName() + " went away");
         closed_ = true;
     } else if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_SHOWN:
+            if (!shownOnce_) x11_.TakeFocusIfNoWindowManager();
+            shownOnce_ = true;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (presentable_) Show(Target());
             break;
         default: break;
         }
+        // Shown, hidden, entered, left...: where keys follow the pointer,
+        // whether they come here is asked again.
+        askAgain_ = true;
     }
+}
+
+// Active: shown, and the player's keys go to the window. SDL's keyboard
+// focus says so; where it does not, on X11 the server is asked (at most
+// every PausedCheckPeriodMs unless something changed), as keys follow the
+// pointer where the focus is PointerRoot.
+bool SdlWindow::Active()
+{
+    Uint32 flags = SDL_GetWindowFlags(g_kit.window);
+    if (!(flags & SDL_WINDOW_SHOWN) || (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
+    if (focused_) return true;
+    if (!x11_.OnX11()) return false;
+    uint32_t now = SDL_GetTicks();
+    if (askAgain_ || now - askedAtMs_ >= PausedCheckPeriodMs) {
+        bool before = keysComeHere_;
+        keysComeHere_ = x11_.KeysComeHere();
+        askAgain_ = false;
+        askedAtMs_ = now;
+        // Keys held as the pointer left were let go elsewhere.
+        if (before && !keysComeHere_) SDL_ResetKeyboard();
+    }
+    return keysComeHere_;
 }
 
 bool SdlWindow::Pump()
 {
     if (!Settle()) return false;
-    for (int pass = 0;; ++pass) {
+    uint32_t checkedAtMs = SDL_GetTicks();
+    for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
         if (closed_) return false;
-        if (focused_ && !minimized_) return true;
-        // Paused in the background until shown again or closed. Four times
-        // a second the window is looked after: destroyed while it is
-        // minimised, it would leave the program paused for ever.
-        if (pass % 25 == 0) CheckWindowStillThere(g_kit.window);
+        if (Active()) return true;
+        // Paused until shown and active again, or closed. The window
+        // destroyed meanwhile ends the program.
+        if (SDL_GetTicks() - checkedAtMs >= PausedCheckPeriodMs) {
+            x11_.EndIfGone();
+            checkedAtMs = SDL_GetTicks();
+        }
         SDL_Delay(10);
     }
+}
+
+void SdlWindow::MousePosition(int* x, int* y)
+{
+    int width = g_kit.width, height = g_kit.height;
+    SDL_GetWindowSize(g_kit.window, &width, &height);
+    SDL_Point at{0, 0};
+    ReadSdlMousePosition(&at.x, &at.y);
+    at = WindowToGame(at, FrameInWindow(width, height, g_kit.width, g_kit.height), g_kit.width, g_kit.height);
+    *x = at.x;
+    *y = at.y;
 }
 
 }  // namespace

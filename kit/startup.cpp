@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "kit.h"
 #include "kit_internal.h"
 #include "kit_state.h"
@@ -44,8 +46,10 @@ enum class DisplayIs {
 };
 
 // Undoes start-up, whatever part of it was done: the lock is let go and the
-// log closed last. With the display gone, nothing that could talk to it is
-// called (SDL would wait forever on the dead connection).
+// log closed last, and only then is what must be said written on the error
+// output, which may keep the program waiting. With the display gone, nothing
+// that could talk to it is called (SDL would wait forever on the dead
+// connection).
 void TearDown(DisplayIs display)
 {
     if (display == DisplayIs::Reachable) {
@@ -61,6 +65,7 @@ void TearDown(DisplayIs display)
     ReleaseInstanceLock();
     CloseLog();
     g_kit.running = false;
+    SayHeldLines();
 }
 
 bool MakeFrameBuffers()
@@ -79,6 +84,14 @@ void kitimpl::EndWithoutDisplay(const std::string& what)
     LogAndSay("%s: ending\n", what.c_str());
     TearDown(DisplayIs::Gone);
     _exit(1);
+}
+
+void kitimpl::EndFailedStart()
+{
+    Log("Start-up failed\n");
+    TearDown(DisplayIs::Reachable);
+    std::fflush(nullptr);
+    _exit(255);
 }
 
 int InitializeKit()
@@ -117,6 +130,7 @@ int InitializeKit()
     g_kit.closed = false;
     g_kit.running = true;
     Log("Started\n");
+    SayHeldLines();
     return 0;
 }
 

@@ -59,6 +59,7 @@ int PumpWindowMessages()
 {
     if (!g_kit.running) return -1;
     if (!g_kit.closed && !g_backend->Pump()) g_kit.closed = true;
+    if (g_backend->StartFailed()) EndFailedStart();
     return g_kit.closed ? -1 : 0;
 }
 
@@ -73,5 +74,7 @@ int SelectDrawTarget(int target)
 int PresentScreen()
 {
     if (!g_kit.running || g_kit.closed) return -1;
-    return g_backend->Present(Target()) ? 0 : -1;
+    bool shown = g_backend->Present(Target());
+    if (g_backend->StartFailed()) EndFailedStart();
+    return shown ? 0 : -1;
 }

@@ -46,7 +46,7 @@ TEST(KitPresentChoice, SoftwareGlGoesToTheWindowSurfaceAndAGpuKeepsTheRenderer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glRenderer);
-        kitimpl::PresentChoice choice = kitimpl::ChoosePresentPath(c.glRenderer, c.flags);
+        kitimpl::PresentChoice choice = kitimpl::ChoosePresentPath(c.glRenderer, c.flags, "x11");
         EXPECT_EQ(choice.path, c.path);
         EXPECT_NE(choice.why.find(c.why), std::string::npos) << choice.why;
     }

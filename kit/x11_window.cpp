@@ -1,0 +1,89 @@
+// The kit's window on an X display, where SDL 2.26 falls short:
+// - SDL_ShowWindow waits for the window manager to map the window, without
+//   limit: a window manager that opens it on another desktop, or iconic,
+//   leaves the program stuck inside SDL. Here the map is asked for and the
+//   program goes on; SDL learns of the map from its MapNotify.
+// - SDL ignores a FocusIn whose detail is NotifyPointer, the only one a
+//   window gets when the focus is PointerRoot (twm, or no window manager any
+//   more), although the server then sends it every key pressed while the
+//   pointer is on it. KeysComeHere asks the server.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "backend.h"
+
+namespace kitimpl {
+
+X11Window::X11Window(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    display_ = info.info.x11.display;
+    window_ = info.info.x11.window;
+    WatchOwnWindow(window_);
+}
+
+void X11Window::AskToShow()
+{
+    if (!display_) return;
+    XMapRaised(display_, window_);
+    XFlush(display_);
+}
+
+void X11Window::TakeFocusIfNoWindowManager()
+{
+    if (!display_) return;
+    // Without a window manager of the usual kind (one that names itself on
+    // the root window) nobody gives the new window the focus: it takes it,
+    // as SDL's own show does.
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool managed = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &count, &after, &data) == Success &&
+                   type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    if (!managed) XSetInputFocus(display_, window_, RevertToNone, CurrentTime);
+    XFlush(display_);
+}
+
+bool X11Window::KeysComeHere() const
+{
+    if (!display_) return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == window_) return true;
+    if (focus == None) return false;
+    // Where the focus is PointerRoot, the root or one of the window's
+    // ancestors, keys go to the window under the pointer: walk down from the
+    // root through the windows that hold the pointer.
+    bool focusOnPath = focus == PointerRoot;
+    Window at = DefaultRootWindow(display_);
+    for (int depth = 0; depth < 16 && at != None; ++depth) {
+        if (at == focus) focusOnPath = true;
+        if (at == window_) return focusOnPath;
+        Window root = None, child = None;
+        int rootX, rootY, x, y;
+        unsigned int mask;
+        if (!XQueryPointer(display_, at, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+        at = child;
+    }
+    return false;
+}
+
+void X11Window::EndIfGone() const
+{
+    if (!display_) return;
+    // A round trip: a window that is gone is refused (BadWindow), and the
+    // kit's error handler ends the program.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window_, &attributes);
+}
+
+}  // namespace kitimpl
