@@ -2,6 +2,10 @@
 // PresentScreen reports when a frame cannot be shown.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "backend.h"
 #include "test_pictures.h"
 #include "test_support.h"
@@ -18,6 +22,7 @@ TEST(KitPresentChoice, SoftwareGlGoesToTheWindowSurfaceAndAGpuKeepsTheRenderer)
         uint32_t flags;
         PresentPath path;
         const char* why;   // part of the reason logged
+        const char* driver = "x11";
     };
     const Case cases[] = {
         // Mesa drawing with the CPU, as under Xvfb or in a VM without 3D.
@@ -43,12 +48,72 @@ TEST(KitPresentChoice, SoftwareGlGoesToTheWindowSurfaceAndAGpuKeepsTheRenderer)
          "no accelerated renderer"},
         {"NVIDIA GeForce RTX 3060/PCIe/SSE2", SDL_RENDERER_SOFTWARE, PresentPath::WindowSurface,
          "no accelerated renderer"},
+        // SDL's own drivers without a display keep a surface in memory.
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Gl, PresentPath::WindowSurface, "a software rasterizer", "offscreen"},
+        {"", 0, PresentPath::WindowSurface, "no accelerated renderer", "dummy"},
+        // Wayland has no window surface but a renderer's: the renderer, even
+        // where a software rasterizer draws behind it (a machine without a GPU).
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Gl, PresentPath::Renderer,
+         "the wayland driver has no window surface of its own; OpenGL renderer is llvmpipe", "wayland"},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Gl, PresentPath::Renderer,
+         "OpenGL renderer is Mesa Intel(R) UHD Graphics 620", "wayland"},
+        {"", 0, PresentPath::Renderer, "the kmsdrm driver has no window surface of its own, and no accelerated",
+         "kmsdrm"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.glRenderer);
-        kitimpl::PresentChoice choice = kitimpl::ChoosePresentPath(c.glRenderer, c.flags, "x11");
+        SCOPED_TRACE(std::string(c.glRenderer) + " on " + c.driver);
+        kitimpl::PresentChoice choice = kitimpl::ChoosePresentPath(c.glRenderer, c.flags, c.driver);
         EXPECT_EQ(choice.path, c.path);
         EXPECT_NE(choice.why.find(c.why), std::string::npos) << choice.why;
+    }
+}
+
+// A window of another size than the game's screen: the frame as large as
+// fits with its proportions kept, centred; the mouse mapped back the same
+// way, so what is drawn under the cursor is what the game is told.
+TEST(KitPresentScaling, TheFrameKeepsItsProportionsAndTheMouseFollowsIt)
+{
+    struct Case {
+        int windowWidth, windowHeight, gameWidth, gameHeight;
+        SDL_Rect frame;
+        // Window points and the game points they map to.
+        std::vector<std::pair<SDL_Point, SDL_Point>> points;
+    };
+    const Case cases[] = {
+        // The game's own size: nothing moves, and a cursor outside the window
+        // stays outside the screen.
+        {640, 480, 640, 480, {0, 0, 640, 480},
+         {{{0, 0}, {0, 0}}, {{639, 479}, {639, 479}}, {{-5, 500}, {-5, 500}}}},
+        // Twice the size.
+        {1280, 960, 640, 480, {0, 0, 1280, 960},
+         {{{640, 540}, {320, 270}}, {{1, 1}, {0, 0}}, {{1279, 959}, {639, 479}}}},
+        // Maximised by a window manager: 1268 x 959 is narrower than 4:3,
+        // bars above and below.
+        {1268, 959, 640, 480, {0, 4, 1268, 951},
+         {{{634, 539}, {320, 270}}, {{0, 4}, {0, 0}}, {{0, 0}, {0, -3}}}},
+        // Square: bars above and below.
+        {800, 800, 640, 480, {0, 100, 800, 600},
+         {{{400, 437}, {320, 269}}, {{400, 99}, {320, -1}}, {{799, 699}, {639, 479}}}},
+        // Wide: bars left and right; a point in a bar maps off the screen.
+        {1000, 500, 640, 480, {166, 0, 667, 500},
+         {{{499, 281}, {319, 269}}, {{166, 0}, {0, 0}}, {{10, 250}, {-150, 240}}, {{999, 499}, {799, 479}}}},
+        // Pitchora's 960 x 704 in a window of 640 x 480.
+        {640, 480, 960, 704, {0, 5, 640, 469}, {{{320, 240}, {480, 352}}, {{639, 473}, {958, 702}}}},
+        // A window shrunk to almost nothing still shows a pixel.
+        {1, 1, 640, 480, {0, 0, 1, 1}, {{{0, 0}, {0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + " x " + std::to_string(c.windowHeight));
+        SDL_Rect frame = kitimpl::FrameInWindow(c.windowWidth, c.windowHeight, c.gameWidth, c.gameHeight);
+        EXPECT_EQ(frame.x, c.frame.x);
+        EXPECT_EQ(frame.y, c.frame.y);
+        EXPECT_EQ(frame.w, c.frame.w);
+        EXPECT_EQ(frame.h, c.frame.h);
+        for (const auto& point : c.points) {
+            SDL_Point game = kitimpl::WindowToGame(point.first, frame, c.gameWidth, c.gameHeight);
+            EXPECT_EQ(game.x, point.second.x) << "window x " << point.first.x;
+            EXPECT_EQ(game.y, point.second.y) << "window y " << point.first.y;
+        }
     }
 }
 
