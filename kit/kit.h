@@ -28,10 +28,13 @@ int InitializeKit();                                      // 0, or -1 on failure
 int SetWindowTitle(const char* title);                    // code page 932 text
 int ShutdownKit();
 
-// Frame loop. A display that goes away under the program (its server stops,
+// Frame loop. PumpWindowMessages does not return while the window is not
+// active: not yet shown, minimised, or the player's keys going elsewhere. A
+// display that goes away under the program (its server or compositor stops,
 // its connection is cut, its window is destroyed, also while the program is
-// paused in the background) ends the process with exit code 1, said on the
-// error output and in Log.txt.
+// paused) ends the process with exit code 1, said on the error output and in
+// Log.txt. A first frame that cannot be shown ends it as a failed start, with
+// exit code 255.
 int PumpWindowMessages();   // 0 to go on, -1 once the window is closed
 int SelectDrawTarget(int target);
 int ClearDrawTarget();
@@ -55,7 +58,7 @@ int DrawTextAt(int x, int y, const char* text, ColorValue color, ColorValue edge
 
 // Input.
 int ReadKeyboardSnapshot(unsigned char keys[256]);  // 1 down, 0 up, by scan code
-int ReadMousePosition(int* x, int* y);
+int ReadMousePosition(int* x, int* y);     // in the screen's pixels, however the window is sized
 int ReadMouseButtons();                     // bit 1 left, 2 right, 4 middle
 
 // Random integer from 0 to max inclusive (MT19937, seeded at start-up).
