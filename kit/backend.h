@@ -48,8 +48,12 @@ int ReadSdlMouseButtons();
 
 // How a window on the display is shown (present_choice.cpp).
 enum class PresentPath {
-    Renderer,        // SDL's accelerated renderer, waiting for the vertical blank
-    WindowSurface,   // the window's own surface, paced by the kit's clock
+    Renderer,           // SDL's accelerated renderer, waiting for the vertical blank
+    WindowSurface,      // the window's own surface, paced by the kit's clock
+    // SDL's renderer over a GL that draws with the CPU, where the window has
+    // no surface of its own (Wayland without a GPU): paced by the kit's
+    // clock, as waiting for the compositor's frame callbacks loses frames.
+    SoftwareRenderer,
 };
 
 struct PresentChoice {

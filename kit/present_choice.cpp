@@ -91,8 +91,11 @@ PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t renderer
         // The renderer is the only way there, whatever draws behind it.
         std::string why = "the " + videoDriver + " driver has no window surface of its own";
         if (!accelerated) return {PresentPath::Renderer, why + ", and no accelerated renderer was found"};
-        return {PresentPath::Renderer,
-                why + (glRenderer.empty() ? "" : "; OpenGL renderer is " + glRenderer)};
+        if (glRenderer.empty()) return {PresentPath::Renderer, why};
+        if (IsSoftwareRasterizer(glRenderer))
+            return {PresentPath::SoftwareRenderer,
+                    why + "; OpenGL renderer is " + glRenderer + ", a software rasterizer"};
+        return {PresentPath::Renderer, why + "; OpenGL renderer is " + glRenderer};
     }
     if (!accelerated) return {PresentPath::WindowSurface, "no accelerated renderer"};
     if (glRenderer.empty()) return {PresentPath::Renderer, "accelerated renderer, OpenGL renderer unknown"};

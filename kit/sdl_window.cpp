@@ -4,6 +4,7 @@
 // into the window's own surface and paced by the kit's 60 Hz clock: a GL
 // driver drawing with the CPU would spend several threads and most of a
 // core on each full-screen frame.
+#include <stdlib.h>
 #include <time.h>
 
 #include <cstring>
@@ -79,7 +80,15 @@ class SdlWindow : public Backend {
 public:
     // The renderer check's child is already on its way: it keeps Xlib's own
     // handling of a lost display.
-    SdlWindow() { CatchDisplayLoss(); }
+    SdlWindow()
+    {
+        CatchDisplayLoss();
+        // Where frames go through a GL drawn by the CPU (Wayland without a
+        // GPU), one full-screen quad a frame needs no pool of threads: unless
+        // the user says otherwise, llvmpipe draws on the program's own
+        // thread. Only llvmpipe reads this, when SDL starts its GL.
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
     ~SdlWindow() override;
     bool Open() override;
     bool Present(const Surface& frame) override;
@@ -91,7 +100,7 @@ public:
 
 private:
     bool Settle();
-    bool OpenRenderer(std::string* error);
+    bool OpenRenderer(PresentPath path, std::string* error);
     void CloseRenderer();
     bool Show(const Surface& frame);
     void Pace();
@@ -154,7 +163,7 @@ bool SdlWindow::Settle()
     if (probe_.Answer(&glRenderer, &rendererFlags) || !HasOwnWindowSurface(videoDriver))
         choice = ChoosePresentPath(glRenderer, rendererFlags, videoDriver);
     std::string error;
-    if (choice.path == PresentPath::Renderer && !OpenRenderer(&error)) {
+    if (choice.path != PresentPath::WindowSurface && !OpenRenderer(choice.path, &error)) {
         if (!HasOwnWindowSurface(videoDriver)) {
             LogAndSay("Cannot make a renderer for the window (%s): %s\n", choice.why.c_str(),
                       error.empty() ? "SDL gave no reason" : error.c_str());
@@ -162,10 +171,12 @@ bool SdlWindow::Settle()
         }
         choice = {PresentPath::WindowSurface, "the accelerated renderer failed: " + error};
     }
-    if (choice.path == PresentPath::Renderer) {
+    if (choice.path != PresentPath::WindowSurface) {
         SDL_RendererInfo info;
-        Log("Presenting: accelerated renderer %s, waiting for the vertical blank (%s)\n",
-            SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?", choice.why.c_str());
+        selfPaced_ = choice.path == PresentPath::SoftwareRenderer;
+        Log("Presenting: accelerated renderer %s, %s (%s)\n",
+            SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?",
+            selfPaced_ ? "60 Hz by the kit's clock" : "waiting for the vertical blank", choice.why.c_str());
     } else {
         // Where it can, SDL would back the window's surface with a GL texture
         // of its own: exactly what this path avoids.
@@ -190,9 +201,11 @@ bool SdlWindow::Settle()
     return true;
 }
 
-bool SdlWindow::OpenRenderer(std::string* error)
+bool SdlWindow::OpenRenderer(PresentPath path, std::string* error)
 {
-    renderer_ = SDL_CreateRenderer(g_kit.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (path == PresentPath::Renderer) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(g_kit.window, -1, flags);
     if (renderer_) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      g_kit.width, g_kit.height);

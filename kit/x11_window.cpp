@@ -48,7 +48,8 @@ void X11Window::TakeFocusIfNoWindowManager()
                                       &format, &count, &after, &data) == Success &&
                    type == XA_WINDOW && count == 1;
     if (data) XFree(data);
-    if (!managed) XSetInputFocus(display_, window_, RevertToNone, CurrentTime);
+    // Should the window go, the keys follow the pointer again.
+    if (!managed) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
     XFlush(display_);
 }
 
@@ -59,15 +60,19 @@ bool X11Window::KeysComeHere() const
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
     if (focus == window_) return true;
-    if (focus == None) return false;
     // Where the focus is PointerRoot, the root or one of the window's
     // ancestors, keys go to the window under the pointer: walk down from the
-    // root through the windows that hold the pointer.
-    bool focusOnPath = focus == PointerRoot;
+    // root through the windows that hold the pointer. Where it is None (the
+    // focused window went, with nothing to revert to: a window manager
+    // killed) keys go nowhere: the window under the pointer takes them.
+    bool focusOnPath = focus == PointerRoot || focus == None;
     Window at = DefaultRootWindow(display_);
     for (int depth = 0; depth < 16 && at != None; ++depth) {
         if (at == focus) focusOnPath = true;
-        if (at == window_) return focusOnPath;
+        if (at == window_) {
+            if (focus == None) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+            return focusOnPath;
+        }
         Window root = None, child = None;
         int rootX, rootY, x, y;
         unsigned int mask;

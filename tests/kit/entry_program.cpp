@@ -1,6 +1,7 @@
 // A program started through the kit's real process entry point. It starts the
 // kit and ends at once, or, when a file "hold" is in its working directory,
-// keeps running (and holding the kit) until a file "release" appears.
+// keeps running (and holding the kit) until a file "release" appears. With a
+// file "frame" it shows one frame, as a game's loop starts, before it ends.
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,10 @@ int WinMain(void*, void*, char*, int)
     if (Exists("hold")) {
         if (FILE* ready = std::fopen("ready", "w")) std::fclose(ready);
         for (int i = 0; i < 3000 && !Exists("release"); ++i) usleep(10000);
+    }
+    if (Exists("frame")) {
+        PumpWindowMessages();
+        PresentScreen();
     }
     ShutdownKit();
     return 0;

@@ -52,13 +52,17 @@ TEST(KitPresentChoice, SoftwareGlGoesToTheWindowSurfaceAndAGpuKeepsTheRenderer)
         {"llvmpipe (LLVM 15.0.6, 256 bits)", Gl, PresentPath::WindowSurface, "a software rasterizer", "offscreen"},
         {"", 0, PresentPath::WindowSurface, "no accelerated renderer", "dummy"},
         // Wayland has no window surface but a renderer's: the renderer, even
-        // where a software rasterizer draws behind it (a machine without a GPU).
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", Gl, PresentPath::Renderer,
-         "the wayland driver has no window surface of its own; OpenGL renderer is llvmpipe", "wayland"},
+        // where a software rasterizer draws behind it (a machine without a
+        // GPU), then paced by the kit's clock.
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Gl, PresentPath::SoftwareRenderer,
+         "the wayland driver has no window surface of its own; OpenGL renderer is llvmpipe (LLVM 15.0.6, 256 bits), "
+         "a software rasterizer",
+         "wayland"},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Gl, PresentPath::Renderer,
          "OpenGL renderer is Mesa Intel(R) UHD Graphics 620", "wayland"},
         {"", 0, PresentPath::Renderer, "the kmsdrm driver has no window surface of its own, and no accelerated",
          "kmsdrm"},
+        {"", Gl, PresentPath::Renderer, "the wayland driver has no window surface of its own", "wayland"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.glRenderer) + " on " + c.driver);

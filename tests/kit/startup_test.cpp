@@ -3,15 +3,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "test_pictures.h"
@@ -219,6 +223,48 @@ TEST(KitEntryPoint, AFailedStartSaysWhyInOneLineOnTheErrorOutput)
         EXPECT_NE(log.find(errors), std::string::npos) << "the same line in the log:\n" << log;
         EXPECT_NE(log.find("Start-up failed\n"), std::string::npos) << log;
     }
+}
+
+// The window's surface refused at the first frame with no reason from SDL,
+// as SDL's Wayland driver does where no GL backs it: the start has failed,
+// not the player closed the window. The program ends with -1, says why in
+// one line with a reason, the same line once in Log.txt, and lets go of the
+// lock.
+TEST(KitEntryPoint, AFirstFrameThatCannotBeShownFailsTheStartWithAReason)
+{
+    support::TempDir runtimeDir, dir;
+    support::WriteFile(dir / "frame", "");
+    // The sanitizers' runtime wants to come first among the libraries unless told otherwise.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    support::Process process{ENTRY_PROGRAM,
+                             dir.path(),
+                             {{"SDL_VIDEODRIVER", "offscreen"},
+                              {"XDG_RUNTIME_DIR", runtimeDir.path()},
+                              {"LD_PRELOAD", NO_WINDOW_SURFACE_LIBRARY},
+                              {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
+                             {"WAYLAND_DISPLAY"},
+                             dir / "stderr.txt"};
+    int status = support::FinishProcess(support::StartProcess(process), 20);
+    std::string errors = support::ReadFile(dir / "stderr.txt");
+    std::string log = support::ReadFile(dir / "Log.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << errors;
+    EXPECT_EQ(WEXITSTATUS(status), 255) << "taken for a closed window?\n" << log;
+
+    const std::string said = "Cannot use the window's surface: ";
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    ASSERT_EQ(errors.rfind(said, 0), 0u) << errors;
+    const std::string reason = errors.substr(said.size(), errors.find('\n') - said.size());
+    EXPECT_NE(reason.find_first_not_of(' '), std::string::npos) << "no reason given: " << errors;
+    size_t at = log.find(errors), again = at == std::string::npos ? at : log.find(errors, at + 1);
+    EXPECT_NE(at, std::string::npos) << "the same line in the log:\n" << log;
+    EXPECT_EQ(again, std::string::npos) << "said twice in the log:\n" << log;
+
+    const std::string lock = runtimeDir / ("gamekit-" + std::to_string(geteuid()) + ".lock");
+    EXPECT_EQ(support::ReadFile(lock), "") << "the lock file was written";
+    int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << "the program took no lock";
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is still held: " << std::strerror(errno);
+    close(fd);
 }
 
 // Frame buffers too large for the memory left: the start fails and says so,

@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# The games under real window managers and other programs' doings:
+# - twm, where the keyboard follows the pointer: the pointer goes to another
+#   window and back onto the game, or twm ends with the pointer on the game
+#   (the focus reverts to PointerRoot; killed, to None, where keys go
+#   nowhere); within a second of the pointer's return the game answers again.
+# - openbox with a rule that opens the games' windows on its second desktop,
+#   so that the window is never shown on the first: the game must stay
+#   answerable. A close from the window manager ends it with 0; its window
+#   destroyed ends it with 1 and one line saying why, the lock let go; going
+#   to the second desktop shows it running.
+# - a drag from a window that does not exist, over each game (no window
+#   manager): the game's answers to it are refused, which must not end the
+#   game; Log.txt says so once however often it comes.
+. "$(dirname "$0")/lib.sh"
+
+LOCK="$XDG_RUNTIME_DIR/gamekit-$(id -u).lock"
+WM_DIR="$WORK_DIR/wm"
+mkdir "$WM_DIR"
+WM_PID=""
+OTHER_PID=""
+OTHER=""
+
+# twm: new windows placed where they ask, no interactive placement; the core
+# fonts of a bare Xvfb.
+cat > "$WM_DIR/twmrc" <<'EOF'
+RandomPlacement
+UsePPosition "on"
+NoGrabServer
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+EOF
+
+# openbox: two desktops, the games' windows opened on the second.
+cat > "$WM_DIR/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <desktops><number>2</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>
+  <applications>
+    <application class="mekurin"><desktop>2</desktop></application>
+    <application class="pitchora"><desktop>2</desktop></application>
+    <application class="yurarin"><desktop>2</desktop></application>
+  </applications>
+</openbox_config>
+EOF
+
+# Ends the window manager and the other window, then the X server. (When a
+# test fails, they end with the X server.)
+stop_all() {
+    [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+    OTHER_PID=""
+    WM_PID=""
+    stop_display
+}
+
+# Starts twm and another program's window (OTHER) below where the games'
+# windows go (centred, 704 pixels high at most); waits until twm has framed it.
+OTHER_TOP=890
+start_twm() {
+    twm -f "$WM_DIR/twmrc" >/dev/null 2>&1 &
+    WM_PID=$!
+    "$TOOLS_DIR/xother" 50 "$OTHER_TOP" 250 100 > "$WM_DIR/other" &
+    OTHER_PID=$!
+    for _ in $(seq 1 50); do
+        OTHER=$(cat "$WM_DIR/other" 2>/dev/null)
+        [ -n "$OTHER" ] && ! xwininfo -id "$OTHER" -tree | grep -q '^  Parent window id: .*(the root window)' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || fail "twm did not start"
+        sleep 0.1
+    done
+    fail "twm did not frame the other window"
+}
+
+start_openbox() {
+    XDG_CONFIG_HOME="$WM_DIR" XDG_CACHE_HOME="$WM_DIR" \
+        openbox --sm-disable --config-file "$WM_DIR/rc.xml" >/dev/null 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start"
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+# Starts <folder>/<program> as start_program does, for a window that is not
+# shown: waits for the window to exist and for the program to reach its
+# first frame (Log.txt names the way of presenting then).
+start_unshown() {
+    local folder=$1 program=$2
+    PROGRAM_DIR=$(game_dir "$folder")
+    ( cd "$PROGRAM_DIR" && exec "$GAMES_DIR/$folder/$program" ) > "$SHOTS_DIR/$program.out" 2>&1 &
+    PROGRAM_PID=$!
+    WINDOW=""
+    for _ in $(seq 1 100); do
+        [ -n "$WINDOW" ] || WINDOW=$(xdotool search --pid "$PROGRAM_PID" 2>/dev/null | head -n 1)
+        [ -n "$WINDOW" ] && grep -q '^Presenting:' "$PROGRAM_DIR/Log.txt" 2>/dev/null && break
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$program ended before its first frame"
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || fail "$program made no window"
+    grep -q '^Presenting:' "$PROGRAM_DIR/Log.txt" || fail "$program did not reach its first frame"
+    sleep 0.5
+    xwininfo -id "$WINDOW" | grep -q 'Map State: IsUnMapped' || fail "$program's window is shown on the first desktop"
+}
+
+# The game's title is on the screen.
+title_shown() {
+    case $1 in
+        mekurin) wait_for_pixel "mekurin title" 320 86 "$GAMES_DIR/Mekurin/Mekurinスタート画面3.png" 320 86 ;;
+        pitchora) wait_for_pixel "pitchora title" 480 40 "$GAMES_DIR/Pitchora/画像/title.png" 480 40 ;;
+        yurarin) wait_for_pixel "yurarin title" 320 125 "$GAMES_DIR/Yurarin/img/title.png" 320 125 ;;
+    esac
+}
+
+# The game answers the player: Escape ends Mekurin and Pitchora with 0; a
+# click on Start takes Yurarin to its first bid, then its close button ends it
+# with 0.
+answers() {
+    case $1 in
+        mekurin|pitchora) press Escape ;;
+        yurarin)
+            click 320 270
+            wait_for_pixel "yurarin bid screen" 300 170 "$GAMES_DIR/Yurarin/img/marble_set.png" 50 10
+            close_window
+            ;;
+    esac
+    expect_exit 0
+}
+
+# twm CASE GAME: CASE "away" takes the pointer to the other window and back
+# onto the game, "wm-ends" ends twm with the pointer on the game, "wm-killed"
+# kills it there.
+twm_case() {
+    local way=$1 game=$2 top height
+    echo "twm, $way, $game"
+    start_display
+    start_twm
+    start_program "${game^}" "$game"
+    title_shown "$game"
+    read -r top height < <(xwininfo -id "$WINDOW" | awk '/Absolute upper-left Y/ {y = $NF} /Height/ {h = $NF} END {print y, h}')
+    [ $((top + height)) -lt "$OTHER_TOP" ] || fail "twm, $way: $game's window reaches down to the other window"
+    xdotool mousemove --window "$WINDOW" 300 200; sleep 0.3
+    case $way in
+        away)
+            xdotool mousemove --window "$OTHER" 100 100; sleep 0.5
+            xdotool mousemove --window "$WINDOW" 300 200
+            ;;
+        wm-ends|wm-killed)
+            [ "$way" = wm-ends ] && kill "$WM_PID" || kill -KILL "$WM_PID"
+            wait "$WM_PID" 2>/dev/null
+            WM_PID=""
+            ;;
+    esac
+    sleep 1
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "twm, $way: $game ended: $(cat "$SHOTS_DIR/$game.out")"
+    answers "$game"
+    stop_all
+}
+
+# openbox CASE GAME: the game's window never shown; CASE "wm-close" has the
+# window manager close it, "destroy" destroys it, "desktop" goes to the
+# desktop it is on.
+openbox_case() {
+    local way=$1 game=$2 out pattern
+    echo "openbox, $way, $game"
+    start_display
+    start_openbox
+    start_unshown "${game^}" "$game"
+    case $way in
+        wm-close)
+            "$TOOLS_DIR/xclose" --wm-close "$WINDOW" || fail "could not ask openbox to close the window"
+            expect_exit 0
+            ;;
+        destroy)
+            "$TOOLS_DIR/xclose" --destroy "$WINDOW" || fail "could not destroy the window"
+            expect_exit 1
+            out="$SHOTS_DIR/$game.out"
+            pattern="^The display $DISPLAY refused a request of the window (.*): ending$"
+            [ "$(wc -l < "$out")" = 1 ] && grep -q "$pattern" "$out" ||
+                fail "openbox, destroy: the error output is not the one line expected: $(cat "$out")"
+            [ "$(grep -c "$pattern" "$PROGRAM_DIR/Log.txt")" = 1 ] ||
+                fail "openbox, destroy: Log.txt does not say why once: $(tail -n 3 "$PROGRAM_DIR/Log.txt")"
+            [ ! -s "$LOCK" ] || fail "openbox, destroy: the lock file holds: $(cat "$LOCK")"
+            flock --nonblock --conflict-exit-code 99 "$LOCK" true || fail "openbox, destroy: the lock is still held"
+            ;;
+        desktop)
+            xdotool set_desktop 1 || fail "could not go to the second desktop"
+            title_shown "$game"
+            answers "$game"
+            ;;
+    esac
+    stop_all
+}
+
+# focus-none GAME: with no window manager, another program takes the focus
+# with nothing to revert to and goes, so the focus is None and keys go
+# nowhere: with the pointer on the game, the game takes them.
+focus_none_case() {
+    local game=$1
+    echo "focus None, $game"
+    start_display
+    start_program "${game^}" "$game"
+    title_shown "$game"
+    "$TOOLS_DIR/xother" --focus 50 "$OTHER_TOP" 250 100 > "$WM_DIR/other" &
+    OTHER_PID=$!
+    for _ in $(seq 1 50); do
+        [ -s "$WM_DIR/other" ] && break
+        sleep 0.1
+    done
+    [ -s "$WM_DIR/other" ] || fail "focus None: the other window did not show"
+    xdotool mousemove --window "$WINDOW" 300 200; sleep 0.3
+    kill "$OTHER_PID"; wait "$OTHER_PID" 2>/dev/null
+    OTHER_PID=""
+    sleep 1
+    answers "$game"
+    stop_all
+}
+
+# dnd GAME: two drags of three rounds each from windows that do not exist.
+dnd_case() {
+    local game=$1 source lines
+    echo "dnd, $game"
+    start_display
+    start_program "${game^}" "$game"
+    title_shown "$game"
+    # Once the game has ended, the drag's own messages fail too: the checks
+    # below say what went wrong.
+    source=$("$TOOLS_DIR/xclose" --dnd "$WINDOW" 3 2>/dev/null | head -n 1)
+    [ -n "$source" ] || fail "dnd: no drag over $game"
+    "$TOOLS_DIR/xclose" --dnd "$WINDOW" 3 >/dev/null 2>&1
+    kill -0 "$PROGRAM_PID" 2>/dev/null ||
+        fail "dnd: $game ended on a drag from a window that does not exist: $(cat "$SHOTS_DIR/$game.out")"
+    answers "$game"
+    lines=$(grep 'refused a request' "$PROGRAM_DIR/Log.txt")
+    [ "$(grep -c 'going on' <<< "$lines")" = 1 ] && [ "$(wc -l <<< "$lines")" = 1 ] ||
+        fail "dnd: $game's Log.txt does not say once that it goes on: $lines"
+    grep -q 'X_SendEvent' <<< "$lines" || fail "dnd: $game's Log.txt names no request: $lines"
+    grep -qi "$source" <<< "$lines" || fail "dnd: $game's Log.txt does not name the source window $source: $lines"
+    stop_all
+}
+
+twm_case away mekurin
+twm_case away yurarin
+twm_case wm-ends pitchora
+twm_case wm-ends yurarin
+twm_case wm-killed mekurin
+twm_case wm-killed yurarin
+focus_none_case mekurin
+focus_none_case yurarin
+pass "twm: the pointer away and back (Mekurin, Yurarin), twm ended (Pitchora, Yurarin) and killed (Mekurin, Yurarin), the focus None with the pointer on the game (Mekurin, Yurarin): each game answers"
+
+openbox_case wm-close yurarin
+openbox_case destroy pitchora
+openbox_case desktop mekurin
+openbox_case desktop yurarin
+pass "openbox, window on another desktop: closed by openbox (0), destroyed (1, said once, lock free), shown by going there"
+
+for game in mekurin pitchora yurarin; do
+    dnd_case "$game"
+done
+pass "a drag from a window that does not exist over each game: each goes on and says so once"
