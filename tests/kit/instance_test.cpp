@@ -3,6 +3,7 @@
 // gone, and paths in the log.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,39 @@ bool Held(const std::string& path)
     bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd);
     return held;
+}
+
+// What descriptor `fd` of process `pid` is open on, as the system names it;
+// empty when it is closed.
+std::string OpenOn(pid_t pid, int fd)
+{
+    char target[4096];
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    ssize_t got = readlink(link.c_str(), target, sizeof target);
+    return got < 0 ? "" : std::string(target, size_t(got));
+}
+
+// True when descriptor `fd` of process `pid` is open on the file `path`.
+bool OpenOnFile(pid_t pid, int fd, const std::string& path)
+{
+    struct stat on, file;
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    return stat(link.c_str(), &on) == 0 && stat(path.c_str(), &file) == 0 && on.st_dev == file.st_dev &&
+           on.st_ino == file.st_ino;
+}
+
+// True when some descriptor of process `pid` is open on the file `path`.
+bool HasOpen(pid_t pid, const std::string& path)
+{
+    bool found = false;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* listing = opendir(fds.c_str());
+    if (!listing) return false;
+    while (const dirent* entry = readdir(listing)) {
+        if (entry->d_name[0] != '.' && OpenOnFile(pid, std::atoi(entry->d_name), path)) found = true;
+    }
+    closedir(listing);
+    return found;
 }
 
 // ---------------------------------------------------------------- real programs
@@ -349,7 +384,9 @@ TEST(KitLog, ALogSwappedBetweenTheLookAndTheOpenIsLeftAlone)
 // The error output closed, or a pipe whose reader has gone (a launcher that
 // has quit): the program ends as it would otherwise, never by a signal, its
 // log has the reason once, and no line meant for the error output lands in
-// the lock file (which a closed descriptor 2 would make it).
+// the log or the lock file. (Were a closed descriptor 2 left closed, the lock
+// folder's descriptor would take it at start and let it go again, and Log.txt
+// would land there; see KitStandardStreams for the descriptors closed in twos.)
 TEST(KitErrorOutput, GoneOrClosedChangesNothingElse)
 {
     struct Output {
@@ -410,40 +447,131 @@ TEST(KitErrorOutput, GoneOrClosedChangesNothingElse)
     }
 }
 
-// An error output nobody reads, full: the program waits there to say why it
-// cannot start, but its log has the reason already.
-TEST(KitErrorOutput, TheLogHasTheReasonBeforeTheErrorOutputIsTried)
+// An error output nobody reads, full: a program that cannot start waits
+// there to say why. By then its log has the reason and is closed, and the
+// single-instance lock is free, so the other games of the set start while it
+// waits. Once the pipe is read, it says why and ends with -1. Each case fails
+// at another step of the start.
+TEST(KitErrorOutput, TheLogHasTheReasonAndTheLockIsFreeBeforeTheErrorOutputIsTried)
 {
-    support::TempDir runtimeDir, dir;
-    int ends[2];
-    ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
-    char fill[4096] = {};
-    while (write(ends[1], fill, sizeof fill) > 0) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> set;   // "$" stands for the working folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no display", {}, "no display to open a window on"},
+        {"a video driver SDL does not know", {{"SDL_VIDEODRIVER", "nosuch"}},
+         "Cannot start SDL video: nosuch not available"},
+        {"no font at all", {{"SDL_VIDEODRIVER", "offscreen"}, {"FONTCONFIG_FILE", "$/fonts.conf"}},
+         "No font that can draw Japanese text was found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempDir runtimeDir, dir;
+        const std::string lockFile = runtimeDir / (LockName + ".lock"), logFile = dir / "Log.txt";
+        support::WriteFile(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.path() +
+                                                   "/none</dir><cachedir>" + dir.path() +
+                                                   "/cache</cachedir></fontconfig>\n");
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+        char fill[4096] = {};
+        while (write(ends[1], fill, sizeof fill) > 0) {
+        }
+        ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0) << "the program's writes wait for room";
+        support::Process process{ENTRY_PROGRAM, dir.path(), {{"XDG_RUNTIME_DIR", runtimeDir.path()}},
+                                 {"DISPLAY", "WAYLAND_DISPLAY"}};
+        bool driverSet = false;
+        for (auto [name, value] : c.set) {
+            if (value[0] == '$') value = dir.path() + value.substr(1);
+            process.set.push_back({name, value});
+            driverSet = driverSet || name == "SDL_VIDEODRIVER";
+        }
+        if (!driverSet) process.unset.push_back("SDL_VIDEODRIVER");
+        process.inChild = [&] { return dup2(ends[1], 2) == 2; };
+        pid_t child = support::StartProcess(process);
+        close(ends[1]);
+
+        bool logged = false;
+        for (int i = 0; i < 1000 && !logged; ++i) {
+            logged = support::ReadFile(logFile).find(c.reason) != std::string::npos;
+            if (!logged) usleep(10000);
+        }
+        // Within a second the lock is free and the log closed, while the
+        // program still waits on its error output.
+        bool lockFree = false, logClosed = false, ended = false;
+        int status = 0;
+        for (int i = 0; i < 100 && logged && !(lockFree && logClosed) && !ended; ++i) {
+            lockFree = !Held(lockFile);
+            logClosed = !HasOpen(child, logFile);
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (!(lockFree && logClosed)) usleep(10000);
+        }
+        const std::string logWhileWaiting = support::ReadFile(logFile);
+        // Room again: the program says why and ends.
+        std::string said;
+        for (int i = 0; i < 3000; ++i) {
+            ssize_t got = read(ends[0], fill, sizeof fill);
+            if (got > 0) said.append(fill, size_t(got));
+            if (got == 0) break;
+            if (got < 0) usleep(10000);
+        }
+        close(ends[0]);
+        const int code = ended ? (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) : Finish(child);
+
+        EXPECT_TRUE(logged) << "the log was still waiting on the error output: " << logWhileWaiting;
+        EXPECT_FALSE(ended) << "the program ended without waiting on its error output";
+        EXPECT_TRUE(lockFree || ended) << "the lock is held while the program waits on its error output";
+        EXPECT_TRUE(logClosed || ended) << "Log.txt is open while the program waits on its error output";
+        EXPECT_EQ(Count(logWhileWaiting, c.reason), 1) << logWhileWaiting;
+        EXPECT_EQ(code, 255);
+        EXPECT_EQ(Count(said, c.reason), 1) << "the line said once";
+        EXPECT_EQ(support::ReadFile(lockFile), "") << "the lock file was written";
     }
-    ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0) << "the program's writes wait for room";
-    support::Process process{ENTRY_PROGRAM, dir.path(), {{"XDG_RUNTIME_DIR", runtimeDir.path()}},
-                             {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}};
-    process.inChild = [&] { return dup2(ends[1], 2) == 2; };
-    pid_t child = support::StartProcess(process);
-    close(ends[1]);
-    const std::string reason = "no display to open a window on";
-    bool logged = false;
-    for (int i = 0; i < 1000 && !logged; ++i) {
-        logged = support::ReadFile(dir / "Log.txt").find(reason) != std::string::npos;
-        if (!logged) usleep(10000);
+}
+
+// A program started with some of its standard descriptors closed (by a
+// launcher, `<&-`, `2>&-`): each closed one is opened on /dev/null before the
+// kit opens a file of its own, so neither Log.txt nor the lock file takes its
+// place, where the program's input, output or error output would reach them.
+TEST(KitStandardStreams, ClosedOnesAreOpenedOnDevNullBeforeTheKitsFiles)
+{
+    const std::vector<std::vector<int>> closings = {{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}, {0, 1, 2}};
+    for (const std::vector<int>& closed : closings) {
+        std::string name = "closed:";
+        for (int fd : closed) name += " " + std::to_string(fd);
+        SCOPED_TRACE(name);
+        support::TempDir runtimeDir, dir;
+        const std::string lockFile = runtimeDir / (LockName + ".lock"), logFile = dir / "Log.txt";
+        support::WriteFile(dir / "hold", "");
+        support::Process process{ENTRY_PROGRAM, dir.path(),
+                                 {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtimeDir.path()}}, {}};
+        process.inChild = [&] {
+            for (int fd : closed) {
+                if (close(fd) != 0) return false;
+            }
+            return true;
+        };
+        pid_t child = support::StartProcess(process);
+        const bool ready = WaitFor(dir / "ready");
+        if (ready) {
+            for (int fd = 0; fd <= 2; ++fd) {
+                const std::string on = OpenOn(child, fd);
+                EXPECT_FALSE(OpenOnFile(child, fd, logFile)) << "descriptor " << fd << " is Log.txt: " << on;
+                EXPECT_FALSE(OpenOnFile(child, fd, lockFile)) << "descriptor " << fd << " is the lock file: " << on;
+                if (std::find(closed.begin(), closed.end(), fd) != closed.end()) {
+                    EXPECT_EQ(on, "/dev/null") << "descriptor " << fd;
+                }
+            }
+        }
+        support::WriteFile(dir / "release", "");
+        EXPECT_TRUE(ready) << "the program did not start";
+        EXPECT_EQ(Finish(child), 0);
+        const std::string log = support::ReadFile(logFile);
+        EXPECT_EQ(log.rfind("Starting: ", 0), 0u) << log;
+        EXPECT_NE(log.find("Shutting down\n"), std::string::npos) << log;
+        EXPECT_EQ(support::ReadFile(lockFile), "") << "the lock file was written";
     }
-    // Room again: the program says it and ends.
-    std::string said;
-    for (int i = 0; i < 3000; ++i) {
-        ssize_t got = read(ends[0], fill, sizeof fill);
-        if (got > 0) said.append(fill, size_t(got));
-        if (got == 0) break;
-        if (got < 0) usleep(10000);
-    }
-    close(ends[0]);
-    EXPECT_TRUE(logged) << "the log was still waiting on the error output";
-    EXPECT_EQ(Finish(child), 255);
-    EXPECT_NE(said.find(reason), std::string::npos);
 }
 
 // ---------------------------------------------------------------- where the lock lives

@@ -10,7 +10,11 @@
 # for the shown window destroyed.
 # Then, for each game, the server stops under a program whose error output is
 # closed or a pipe nobody reads any more: the same exit code, never a signal,
-# the line once in Log.txt and nothing written into the lock file.
+# the line once in Log.txt and nothing written into the lock file. And once
+# under a program whose error output is a full pipe nobody reads: it waits
+# there to say why, but the lock must be free within a second while it
+# waits, so that the other games of the set can start; once the pipe is
+# read, it ends the same way.
 . "$(dirname "$0")/lib.sh"
 
 RUNS=${RUNS:-5}
@@ -34,13 +38,48 @@ said_for() {
     esac
 }
 
+# True while process PID waits to write into a pipe, as the kernel's name of
+# where it sleeps says; where the kernel names none, while it sleeps.
+waits_on_pipe() {
+    local wchan
+    wchan=$(cat "/proc/$1/wchan" 2>/dev/null) || return 1
+    case $wchan in
+        *pipe_write*) return 0 ;;
+        0 | "") [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = S ] ;;
+        *) return 1 ;;
+    esac
+}
+
+# ended PROGRAM WAY WHAT: PROGRAM has ended after its display went away by
+# WAY; checks how: exit code 1, never a signal, why said once in Log.txt (and
+# as the one line of its error output when that is a file), nothing written
+# into the lock file and the lock free.
+ended() {
+    local program=$1 way=$2 what=$3 code pattern out
+    wait "$PROGRAM_PID"
+    code=$?
+    PROGRAM_PID=""
+    [ "$code" -lt 128 ] || fail "$what: ended by signal $((code - 128))"
+    [ "$code" = 1 ] || fail "$what: exit code $code, expected 1"
+    pattern=$(said_for "$way")
+    if [ "$ERROR_OUTPUT" = file ]; then
+        out="$SHOTS_DIR/$program.out"
+        [ "$(wc -l < "$out")" = 1 ] && grep -q "$pattern" "$out" ||
+            fail "$what: the error output is not the one line expected: $(cat "$out")"
+    fi
+    [ "$(grep -c "$pattern" "$PROGRAM_DIR/Log.txt")" = 1 ] ||
+        fail "$what: Log.txt does not say why once: $(tail -n 3 "$PROGRAM_DIR/Log.txt")"
+    [ ! -s "$LOCK" ] || fail "$what: the lock file holds: $(cat "$LOCK")"
+    flock --nonblock --conflict-exit-code 99 "$LOCK" true || fail "$what: the lock is still held"
+}
+
 slowest=0
 runs=0
 
 # lose GAME WAY WHAT: runs GAME (<folder>/<program>) in a window, takes its
 # display away by WAY and checks how the program ended; WHAT names the run.
 lose() {
-    local folder=${1%/*} program=${1#*/} way=$2 what=$3 start took code pattern
+    local folder=${1%/*} program=${1#*/} way=$2 what=$3 start took
     start_display
     start_program "$folder" "$program"
     sleep "0.$((RANDOM % 8))"
@@ -57,23 +96,56 @@ lose() {
     done
     took=$(( ($(date +%s%N) - start) / 1000000 ))
     kill -0 "$PROGRAM_PID" 2>/dev/null && fail "$what: still running after $LIMIT_MS ms"
-    wait "$PROGRAM_PID"
-    code=$?
-    PROGRAM_PID=""
-    [ "$code" -lt 128 ] || fail "$what: ended by signal $((code - 128))"
-    [ "$code" = 1 ] || fail "$what: exit code $code, expected 1"
-    pattern=$(said_for "$way")
-    if [ "$ERROR_OUTPUT" = file ]; then
-        out="$SHOTS_DIR/$program.out"
-        [ "$(wc -l < "$out")" = 1 ] && grep -q "$pattern" "$out" ||
-            fail "$what: the error output is not the one line expected: $(cat "$out")"
-    fi
-    [ "$(grep -c "$pattern" "$PROGRAM_DIR/Log.txt")" = 1 ] ||
-        fail "$what: Log.txt does not say why once: $(tail -n 3 "$PROGRAM_DIR/Log.txt")"
-    [ ! -s "$LOCK" ] || fail "$what: the lock file holds: $(cat "$LOCK")"
-    flock --nonblock --conflict-exit-code 99 "$LOCK" true || fail "$what: the lock is still held"
+    ended "$program" "$way" "$what"
     stop_display
     [ "$took" -gt "$slowest" ] && slowest=$took
+    runs=$((runs + 1))
+}
+
+# lose_waiting GAME: stops the X server under GAME (<folder>/<program>),
+# whose error output is a full pipe nobody reads (ERROR_OUTPUT=full), and
+# checks that the lock is free within a second while the program waits on
+# that pipe; then reads the pipe, and the program must end as any other time
+# and have said why there too.
+lose_waiting() {
+    local folder=${1%/*} program=${1#*/} what="${1#*/}, server, error output full" start free=""
+    ERROR_OUTPUT=full
+    start_display
+    start_program "$folder" "$program"
+    sleep "0.$((RANDOM % 8))"
+    start=$(date +%s%N)
+    cut server || fail "$what: could not stop the server"
+    while [ $(( ($(date +%s%N) - start) / 1000000 )) -le 1000 ]; do
+        if flock --nonblock --conflict-exit-code 99 "$LOCK" true; then
+            free=1
+            break
+        fi
+        sleep 0.02
+    done
+    [ -n "$free" ] || fail "$what: the lock is still held 1 s after the server stopped"
+    for _ in $(seq 1 50); do
+        waits_on_pipe "$PROGRAM_PID" && break
+        sleep 0.02
+    done
+    waits_on_pipe "$PROGRAM_PID" || fail "$what: the program is not waiting on its error output"
+    drain_error_output
+    for _ in $(seq 1 $((LIMIT_MS / 20))); do
+        kill -0 "$PROGRAM_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "$what: still running $LIMIT_MS ms after its error output was read"
+    ended "$program" server "$what"
+    for _ in $(seq 1 50); do
+        kill -0 "$READER_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    kill -0 "$READER_PID" 2>/dev/null && fail "$what: the error output is still open after the program ended"
+    wait "$READER_PID"
+    READER_PID=""
+    [ "$(tr -d '\0' < "$FULL_PIPE.read" | grep -c "$(said_for server)")" = 1 ] ||
+        fail "$what: the error output does not say why once: $(tr -d '\0' < "$FULL_PIPE.read")"
+    stop_display
+    ERROR_OUTPUT=file
     runs=$((runs + 1))
 }
 
@@ -89,6 +161,7 @@ for game in Mekurin/mekurin Pitchora/pitchora Yurarin/yurarin; do
         lose "$game" server "${game#*/}, server, error output $ERROR_OUTPUT"
     done
     ERROR_OUTPUT=file
+    lose_waiting "$game"
 done
 
-pass "display lost under each game $runs times (server stopped, connection cut and minimised window destroyed $RUNS times each, shown window destroyed twice, server stopped with the error output a dead pipe and closed): each ended within $slowest ms with exit code 1 and said why"
+pass "display lost under each game $runs times (server stopped, connection cut and minimised window destroyed $RUNS times each, shown window destroyed twice, server stopped with the error output a dead pipe, closed and full): each ended within $slowest ms with exit code 1 (the one whose error output was full once it was read, its lock free while it waited) and said why"

@@ -24,9 +24,13 @@ export XDG_RUNTIME_DIR="$WORK_DIR/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # Where start_program sends the program's error output: with its standard
 # output into SHOTS_DIR/<program>.out ("file"), nowhere because the
-# descriptor is closed ("closed"), or into a pipe whose last reader goes once
-# the window shows ("dead"), as with a launcher that has quit.
+# descriptor is closed ("closed"), into a pipe whose last reader goes once
+# the window shows ("dead"), as with a launcher that has quit, or into a pipe
+# filled to capacity that the shell keeps open without reading ("full"), as
+# with a launcher that never reads; drain_error_output reads it at last.
 ERROR_OUTPUT=file
+FULL_PIPE="$WORK_DIR/full-pipe"
+READER_PID=""
 XVFB_PID=""
 PROGRAM_PID=""
 PROGRAM_DIR=""
@@ -34,6 +38,7 @@ WINDOW=""
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -n "$READER_PID" ] && kill "$READER_PID" 2>/dev/null
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     exit 1
@@ -41,8 +46,10 @@ fail() {
 
 cleanup() {
     local status=$?
+    [ -n "$READER_PID" ] && kill "$READER_PID" 2>/dev/null
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    exec 8>&-
     wait 2>/dev/null
     rm -rf "$WORK_DIR"
     if [ -n "$OWN_SHOTS" ]; then
@@ -107,6 +114,14 @@ start_program() {
             exec 9<> "$dead"
             ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" 9>&- ) > "$out" 2> "$dead" &
             ;;
+        full)
+            # The shell holds the pipe's only reader and fills the pipe (64 KiB).
+            rm -f "$FULL_PIPE"
+            mkfifo "$FULL_PIPE"
+            exec 8<> "$FULL_PIPE"
+            timeout 10 head -c 65536 /dev/zero >&8 || fail "could not fill the pipe"
+            ( cd "$dir" && exec "$GAMES_DIR/$folder/$program" 8>&- ) > "$out" 2> "$FULL_PIPE" &
+            ;;
     esac
     PROGRAM_PID=$!
     for _ in $(seq 1 100); do
@@ -119,6 +134,17 @@ start_program() {
     [ "$ERROR_OUTPUT" = dead ] && exec 9>&-
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     sleep 0.5
+}
+
+# Reads the full pipe of ERROR_OUTPUT=full to its end (READER_PID), into
+# $FULL_PIPE.read, and lets go of the shell's own end, so that the program's
+# writes go through. The reader has the pipe open before the shell lets go:
+# for a moment without a reader the program's write would fail instead.
+drain_error_output() {
+    exec 7< "$FULL_PIPE"
+    cat <&7 > "$FULL_PIPE.read" 7<&- 8>&- &
+    READER_PID=$!
+    exec 7<&- 8>&-
 }
 
 # Holds a key down long enough for several frames to see it, then lets go.
