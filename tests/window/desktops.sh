@@ -14,7 +14,6 @@
 #   game; Log.txt says so once however often it comes.
 . "$(dirname "$0")/lib.sh"
 
-LOCK="$XDG_RUNTIME_DIR/gamekit-$(id -u).lock"
 WM_DIR="$WORK_DIR/wm"
 mkdir "$WM_DIR"
 WM_PID=""
@@ -165,7 +164,7 @@ twm_case() {
 # window manager close it, "destroy" destroys it, "desktop" goes to the
 # desktop it is on.
 openbox_case() {
-    local way=$1 game=$2 out pattern
+    local way=$1 game=$2
     echo "openbox, $way, $game"
     start_display
     start_openbox
@@ -178,14 +177,8 @@ openbox_case() {
         destroy)
             "$TOOLS_DIR/xclose" --destroy "$WINDOW" || fail "could not destroy the window"
             expect_exit 1
-            out="$SHOTS_DIR/$game.out"
-            pattern="^The display $DISPLAY refused a request of the window (.*): ending$"
-            [ "$(wc -l < "$out")" = 1 ] && grep -q "$pattern" "$out" ||
-                fail "openbox, destroy: the error output is not the one line expected: $(cat "$out")"
-            [ "$(grep -c "$pattern" "$PROGRAM_DIR/Log.txt")" = 1 ] ||
-                fail "openbox, destroy: Log.txt does not say why once: $(tail -n 3 "$PROGRAM_DIR/Log.txt")"
-            [ ! -s "$LOCK" ] || fail "openbox, destroy: the lock file holds: $(cat "$LOCK")"
-            flock --nonblock --conflict-exit-code 99 "$LOCK" true || fail "openbox, destroy: the lock is still held"
+            said_once "openbox, destroy" "^The display $DISPLAY refused a request of the window (.*): ending$" \
+                "$SHOTS_DIR/$game.out"
             ;;
         desktop)
             xdotool set_desktop 1 || fail "could not go to the second desktop"

@@ -18,7 +18,6 @@
 . "$(dirname "$0")/lib.sh"
 
 RUNS=${RUNS:-5}
-LOCK="$XDG_RUNTIME_DIR/gamekit-$(id -u).lock"
 LIMIT_MS=2000
 
 # cut WAY: does to the running program's display what WAY says.
@@ -55,22 +54,15 @@ waits_on_pipe() {
 # as the one line of its error output when that is a file), nothing written
 # into the lock file and the lock free.
 ended() {
-    local program=$1 way=$2 what=$3 code pattern out
+    local program=$1 way=$2 what=$3 code out
     wait "$PROGRAM_PID"
     code=$?
     PROGRAM_PID=""
     [ "$code" -lt 128 ] || fail "$what: ended by signal $((code - 128))"
     [ "$code" = 1 ] || fail "$what: exit code $code, expected 1"
-    pattern=$(said_for "$way")
-    if [ "$ERROR_OUTPUT" = file ]; then
-        out="$SHOTS_DIR/$program.out"
-        [ "$(wc -l < "$out")" = 1 ] && grep -q "$pattern" "$out" ||
-            fail "$what: the error output is not the one line expected: $(cat "$out")"
-    fi
-    [ "$(grep -c "$pattern" "$PROGRAM_DIR/Log.txt")" = 1 ] ||
-        fail "$what: Log.txt does not say why once: $(tail -n 3 "$PROGRAM_DIR/Log.txt")"
-    [ ! -s "$LOCK" ] || fail "$what: the lock file holds: $(cat "$LOCK")"
-    flock --nonblock --conflict-exit-code 99 "$LOCK" true || fail "$what: the lock is still held"
+    out=""
+    [ "$ERROR_OUTPUT" = file ] && out="$SHOTS_DIR/$program.out"
+    said_once "$what" "$(said_for "$way")" "$out"
 }
 
 slowest=0

@@ -221,6 +221,25 @@ expect_exit() {
     [ "$code" = "$want" ] || fail "exit code $code, expected $want"
 }
 
+# The single-instance lock of the programs run here.
+LOCK="$XDG_RUNTIME_DIR/gamekit-$(id -u).lock"
+
+# said_once WHAT PATTERN [OUT]: a program that has ended because its display
+# went away said why (a grep PATTERN) once in Log.txt and, when OUT names its
+# error output's file, as that file's one line; nothing was written into the
+# lock file and the lock is free.
+said_once() {
+    local what=$1 pattern=$2 out=${3:-}
+    if [ -n "$out" ]; then
+        [ "$(wc -l < "$out")" = 1 ] && grep -q "$pattern" "$out" ||
+            fail "$what: the error output is not the one line expected: $(cat "$out")"
+    fi
+    [ "$(grep -c "$pattern" "$PROGRAM_DIR/Log.txt")" = 1 ] ||
+        fail "$what: Log.txt does not say why once: $(tail -n 3 "$PROGRAM_DIR/Log.txt")"
+    [ ! -s "$LOCK" ] || fail "$what: the lock file holds: $(cat "$LOCK")"
+    flock --nonblock --conflict-exit-code 99 "$LOCK" true || fail "$what: the lock is still held"
+}
+
 pass() {
     echo "PASS: $*"
 }

@@ -10,7 +10,6 @@
 
 command -v weston >/dev/null || fail "weston is not installed (tools/setup installs it)"
 
-LOCK="$XDG_RUNTIME_DIR/gamekit-$(id -u).lock"
 LIMIT_MS=1000
 # weston's output, inside the 1280 x 1024 X screen: the corner beyond it is
 # where the pointer waits outside. weston's x11 backend takes the pointer's
@@ -147,7 +146,7 @@ check_presenting() {
 
 # Kills the compositor under the running game and checks how it ended.
 kill_compositor() {
-    local program=$1 start took code pattern out="$SHOTS_DIR/$1.out"
+    local program=$1 start took code out="$SHOTS_DIR/$1.out"
     start=$(date +%s%N)
     kill -KILL "$WESTON_PID"
     while kill -0 "$PROGRAM_PID" 2>/dev/null; do
@@ -162,13 +161,7 @@ kill_compositor() {
     PROGRAM_PID=""
     [ "$code" -lt 128 ] || fail "$program: ended by signal $((code - 128)) when the compositor went"
     [ "$code" = 1 ] || fail "$program: exit code $code when the compositor went, expected 1: $(cat "$out")"
-    pattern="^The display $SOCKET went away: ending$"
-    [ "$(grep -c "$pattern" "$out")" = 1 ] ||
-        fail "$program: the error output does not say once that $SOCKET went away: $(cat "$out")"
-    [ "$(grep -c "$pattern" "$PROGRAM_DIR/Log.txt")" = 1 ] ||
-        fail "$program: Log.txt does not say once that $SOCKET went away: $(tail -n 3 "$PROGRAM_DIR/Log.txt")"
-    [ ! -s "$LOCK" ] || fail "$program: the lock file holds: $(cat "$LOCK")"
-    flock --nonblock --conflict-exit-code 99 "$LOCK" true || fail "$program: the lock is still held"
+    said_once "$program" "^The display $SOCKET went away: ending$" "$out"
     echo "$program: ended $took ms after the compositor was killed"
 }
 
