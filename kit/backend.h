@@ -110,7 +110,8 @@ public:
     void TakeFocusIfNoWindowManager();
     // Whether the server sends the player's keys to the window now: the focus
     // is on it, or the focus follows the pointer and the pointer is on it.
-    // A few round trips.
+    // Where the focus is None (keys go nowhere) and the pointer is on the
+    // window, the window takes the focus. A few round trips.
     bool KeysComeHere() const;
     // A round trip; the program ends as for a lost display when the window
     // has been destroyed.

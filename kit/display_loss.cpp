@@ -1,14 +1,14 @@
 // A display that goes away under the program: the X server stops, the
 // program's connection to it is cut, or another program destroys the
 // program's window. (A Wayland compositor that goes away is told from a
-// player's close in sdl_window.cpp.) Xlib's own handlers print several lines and call exit().
-// Here the kit says what happened in one line, lets go of the single-instance
-// lock and closes the log (EndWithoutDisplay), then ends the process with
-// _exit(1). Not exit(): the game cannot go on without its window, and exit
-// handlers would run inside this handler, where a library's own (a GL
-// driver's, say) may still wait on the dead connection. The kit itself needs
-// none: its backend is no static object, and its lock and log are let go
-// before.
+// player's close in sdl_window.cpp.) Xlib's own handlers print several lines
+// and call exit(). Here the kit says what happened in one line, lets go of
+// the single-instance lock and closes the log (EndWithoutDisplay), then ends
+// the process with _exit(1). Not exit(): the game cannot go on without its
+// window, and exit handlers would run inside this handler, where a library's
+// own (a GL driver's, say) may still wait on the dead connection. The kit
+// itself needs none: its backend is no static object, and its lock and log
+// are let go before.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -32,8 +32,8 @@ std::string RequestName(Display* display, const XErrorEvent& error)
 {
     char name[128] = "";
     if (error.request_code < 128) {
-        std::snprintf(name, sizeof name, "%d", error.request_code);
-        XGetErrorDatabaseText(display, "XRequest", std::string(name).c_str(), "", name, sizeof name);
+        const std::string code = std::to_string(error.request_code);
+        XGetErrorDatabaseText(display, "XRequest", code.c_str(), "", name, sizeof name);
     }
     if (!name[0] || error.request_code >= 128)
         std::snprintf(name, sizeof name, "extension request %d.%d", error.request_code, error.minor_code);
