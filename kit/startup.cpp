@@ -81,9 +81,12 @@ bool MakeFrameBuffers()
 
 void kitimpl::EndWithoutDisplay(const std::string& what)
 {
+    // Before InitializeKit has returned the start has failed: 255, as any
+    // other failed start; after it, 1.
+    const int code = g_kit.running ? 1 : 255;
     LogAndSay("%s: ending\n", what.c_str());
     TearDown(DisplayIs::Gone);
-    _exit(1);
+    _exit(code);
 }
 
 void kitimpl::EndFailedStart()
