@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -119,10 +120,30 @@ int OpenLogFile(std::string* why)
     return -1;
 }
 
+// Writes `text` on the error output only if it takes it now: one write once
+// poll finds room, else it is dropped. The lines said so are short, far below
+// PIPE_BUF bytes, so a pipe with room takes them whole without waiting; a
+// file, or a terminal that is not stopped, takes them at once too. Descriptor
+// 2 is never made non-blocking: its open file description is shared with the
+// shell that started the program.
+void SayIfRoom(const std::string& text)
+{
+    pollfd out{2, POLLOUT, 0};
+    if (text.empty() || poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) return;
+    if (write(2, text.data(), text.size()) < 0) {
+        // dropped as well
+    }
+}
+
 // The log is given up: the user hears of it once, and the program runs on.
+// Once the start has finished, the line is said if the error output takes it
+// now; during the start it is held with the other lines, to be said when the
+// start has finished, or once the lock is let go at a failed start.
 void SayLogLost(const std::string& why)
 {
-    std::fprintf(stderr, "Cannot write Log.txt (%s): going on without a log\n", why.c_str());
+    const std::string line = "Cannot write Log.txt (" + why + "): going on without a log\n";
+    if (g_kit.running) SayIfRoom(line);
+    else g_kit.toSay += line;
 }
 
 }  // namespace
@@ -260,6 +281,12 @@ void LogAndSay(const char* format, ...)
 void SayHeldLines()
 {
     if (!g_kit.toSay.empty()) std::fputs(g_kit.toSay.c_str(), stderr);
+    g_kit.toSay.clear();
+}
+
+void SayHeldLinesIfRoom()
+{
+    SayIfRoom(g_kit.toSay);
     g_kit.toSay.clear();
 }
 

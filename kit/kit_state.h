@@ -56,7 +56,7 @@ struct KitState {
 
     FILE* log = nullptr;
     int lockFd = -1;
-    std::string toSay;               // lines for the error output, held back by LogAndSay
+    std::string toSay;               // lines for the error output, held back (LogAndSay, a lost log)
 };
 
 extern KitState g_kit;
@@ -70,6 +70,9 @@ void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // the program there.
 void LogAndSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void SayHeldLines();
+// The held lines said while the program goes on: only if the error output
+// takes them now, else dropped.
+void SayHeldLinesIfRoom();
 
 // Parts of start-up and shut-down, each kept in the source of its concern.
 // The error output may be closed, or a pipe nobody reads any more: SIGPIPE

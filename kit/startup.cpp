@@ -133,7 +133,7 @@ int InitializeKit()
     g_kit.closed = false;
     g_kit.running = true;
     Log("Started\n");
-    SayHeldLines();
+    SayHeldLinesIfRoom();   // the game goes on: never kept waiting here
     return 0;
 }
 

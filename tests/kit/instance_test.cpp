@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +98,24 @@ bool HasOpen(pid_t pid, const std::string& path)
     }
     closedir(listing);
     return found;
+}
+
+// True while process `pid` waits in a write on its descriptor 2.
+bool WritingOnErrorOutput(pid_t pid)
+{
+    const std::string call = support::ReadFile("/proc/" + std::to_string(pid) + "/syscall");
+    return call.rfind(std::to_string(SYS_write) + " 0x2 ", 0) == 0;
+}
+
+// Makes a pipe whose write end is full, an error output nobody reads: writes
+// on it wait for room.
+bool MakeFullPipe(int ends[2])
+{
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    char fill[4096] = {};
+    while (write(ends[1], fill, sizeof fill) > 0) {
+    }
+    return fcntl(ends[1], F_SETFL, 0) == 0;
 }
 
 // ---------------------------------------------------------------- real programs
@@ -451,13 +470,15 @@ TEST(KitErrorOutput, GoneOrClosedChangesNothingElse)
 // there to say why. By then its log has the reason and is closed, and the
 // single-instance lock is free, so the other games of the set start while it
 // waits. Once the pipe is read, it says why and ends with -1. Each case fails
-// at another step of the start.
+// at another step of the start; with Log.txt refused, the line saying so
+// waits with the reason.
 TEST(KitErrorOutput, TheLogHasTheReasonAndTheLockIsFreeBeforeTheErrorOutputIsTried)
 {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> set;   // "$" stands for the working folder
         const char* reason;
+        bool logAFolder = false;   // Log.txt a folder: no log, the reason only said
     };
     const Case cases[] = {
         {"no display", {}, "no display to open a window on"},
@@ -465,7 +486,9 @@ TEST(KitErrorOutput, TheLogHasTheReasonAndTheLockIsFreeBeforeTheErrorOutputIsTri
          "Cannot start SDL video: nosuch not available"},
         {"no font at all", {{"SDL_VIDEODRIVER", "offscreen"}, {"FONTCONFIG_FILE", "$/fonts.conf"}},
          "No font that can draw Japanese text was found"},
+        {"no display, Log.txt a folder", {}, "no display to open a window on", true},
     };
+    const std::string LogLost = "Cannot write Log.txt (it is a folder): going on without a log\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         support::TempDir runtimeDir, dir;
@@ -473,12 +496,12 @@ TEST(KitErrorOutput, TheLogHasTheReasonAndTheLockIsFreeBeforeTheErrorOutputIsTri
         support::WriteFile(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.path() +
                                                    "/none</dir><cachedir>" + dir.path() +
                                                    "/cache</cachedir></fontconfig>\n");
-        int ends[2];
-        ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
-        char fill[4096] = {};
-        while (write(ends[1], fill, sizeof fill) > 0) {
+        if (c.logAFolder) {
+            ASSERT_EQ(mkdir(logFile.c_str(), 0755), 0);
         }
-        ASSERT_EQ(fcntl(ends[1], F_SETFL, 0), 0) << "the program's writes wait for room";
+        int ends[2];
+        ASSERT_TRUE(MakeFullPipe(ends));
+        char fill[4096];
         support::Process process{ENTRY_PROGRAM, dir.path(), {{"XDG_RUNTIME_DIR", runtimeDir.path()}},
                                  {"DISPLAY", "WAYLAND_DISPLAY"}};
         bool driverSet = false;
@@ -492,9 +515,11 @@ TEST(KitErrorOutput, TheLogHasTheReasonAndTheLockIsFreeBeforeTheErrorOutputIsTri
         pid_t child = support::StartProcess(process);
         close(ends[1]);
 
+        // Without a log, the program waiting on its error output is the sign.
         bool logged = false;
         for (int i = 0; i < 1000 && !logged; ++i) {
-            logged = support::ReadFile(logFile).find(c.reason) != std::string::npos;
+            logged = c.logAFolder ? WritingOnErrorOutput(child)
+                                  : support::ReadFile(logFile).find(c.reason) != std::string::npos;
             if (!logged) usleep(10000);
         }
         // Within a second the lock is free and the log closed, while the
@@ -519,14 +544,66 @@ TEST(KitErrorOutput, TheLogHasTheReasonAndTheLockIsFreeBeforeTheErrorOutputIsTri
         close(ends[0]);
         const int code = ended ? (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) : Finish(child);
 
-        EXPECT_TRUE(logged) << "the log was still waiting on the error output: " << logWhileWaiting;
+        EXPECT_TRUE(logged) << (c.logAFolder ? "it never waited on its error output" : "the log was still waiting on the error output: ")
+                            << logWhileWaiting;
         EXPECT_FALSE(ended) << "the program ended without waiting on its error output";
         EXPECT_TRUE(lockFree || ended) << "the lock is held while the program waits on its error output";
         EXPECT_TRUE(logClosed || ended) << "Log.txt is open while the program waits on its error output";
-        EXPECT_EQ(Count(logWhileWaiting, c.reason), 1) << logWhileWaiting;
+        if (!c.logAFolder) {
+            EXPECT_EQ(Count(logWhileWaiting, c.reason), 1) << logWhileWaiting;
+        }
         EXPECT_EQ(code, 255);
         EXPECT_EQ(Count(said, c.reason), 1) << "the line said once";
+        EXPECT_EQ(Count(said, LogLost), c.logAFolder ? 1 : 0) << said;
         EXPECT_EQ(support::ReadFile(lockFile), "") << "the lock file was written";
+    }
+}
+
+// An error output nobody reads, full, while the program goes on: the line
+// saying the log is lost, at the start or once the game runs, is dropped
+// rather than waited on. The program runs to its first frame and ends as
+// usual, the pipe never read.
+TEST(KitErrorOutput, AFullOneNeverHoldsAProgramThatGoesOn)
+{
+    struct Case {
+        const char* name;
+        bool logAFolder;   // Log.txt refused at the start
+        bool fullMidRun;   // the log fills the disk once the start has finished
+    };
+    const Case cases[] = {
+        {"Log.txt a folder", true, false},
+        {"a log that fills the disk after the start", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempDir runtimeDir, dir;
+        support::WriteFile(dir / "frame", "");
+        support::Process process{ENTRY_PROGRAM, dir.path(),
+                                 {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtimeDir.path()}}, {}};
+        if (c.logAFolder) {
+            ASSERT_EQ(mkdir((dir / "Log.txt").c_str(), 0755), 0);
+        }
+        if (c.fullMidRun) {
+            // A first run shows how much is logged up to the end of the start.
+            ASSERT_EQ(Finish(support::StartProcess(process)), 0);
+            const size_t started = support::ReadFile(dir / "Log.txt").find("Started\n");
+            ASSERT_NE(started, std::string::npos);
+            process.fileSizeLimit = long(started + std::strlen("Started\n") + 1);
+        }
+        int ends[2];
+        ASSERT_TRUE(MakeFullPipe(ends));
+        process.inChild = [&] { return dup2(ends[1], 2) == 2; };
+        pid_t child = support::StartProcess(process);
+        close(ends[1]);
+        int status = support::FinishProcess(child, 20);
+        close(ends[0]);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed after 20 s: it waited on its error output";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (c.fullMidRun) {
+            const std::string log = support::ReadFile(dir / "Log.txt");
+            EXPECT_NE(log.find("Started\n"), std::string::npos) << log;
+            EXPECT_EQ(log.find("Shutting down"), std::string::npos) << "the log was not lost mid-run: " << log;
+        }
     }
 }
 
