@@ -68,6 +68,13 @@ void TearDown(DisplayIs display)
     SayHeldLines();
 }
 
+// A start that has failed, whether InitializeKit has returned or not.
+void UndoFailedStart()
+{
+    Log("Start-up failed\n");
+    TearDown(DisplayIs::Reachable);
+}
+
 bool MakeFrameBuffers()
 {
     if (MakeSurface(&g_kit.back, g_kit.width, g_kit.height) &&
@@ -91,8 +98,7 @@ void kitimpl::EndWithoutDisplay(const std::string& what)
 
 void kitimpl::EndFailedStart()
 {
-    Log("Start-up failed\n");
-    TearDown(DisplayIs::Reachable);
+    UndoFailedStart();
     std::fflush(nullptr);
     _exit(255);
 }
@@ -122,8 +128,7 @@ int InitializeKit()
         ok = MakeFrameBuffers() && OpenWindow() && OpenDefaultFont();
     }
     if (!ok) {
-        Log("Start-up failed\n");
-        TearDown(DisplayIs::Reachable);
+        UndoFailedStart();
         return -1;
     }
 
