@@ -58,10 +58,9 @@ bool NoDisplay(std::string* why)
 }
 
 // How often the program asks the server about its window when nothing has
-// told it of a change: on X11 whether it is shown and the keys come to it
-// (they follow the pointer where the focus is PointerRoot); paused, whether
-// it is still there (destroyed while minimised, it would leave the program
-// paused for ever).
+// told it of a change: on X11 whether the keys come to it (they follow the
+// pointer where the focus is PointerRoot); paused, whether it is still there
+// (destroyed while minimised, it would leave the program paused for ever).
 const uint32_t PausedCheckPeriodMs = 250;
 
 // Under the Wayland driver SDL turns a connection the compositor has closed
@@ -125,7 +124,7 @@ private:
     // On X11: shown and active as the server says.
     X11Window x11_;
     bool shownOnce_ = false;
-    X11Window::Seen seen_;               // as last asked of the server
+    X11Window::Keys keys_ = X11Window::Keys::Elsewhere;   // as last asked of the server
     bool askAgain_ = true;               // something changed since then
     uint32_t askedAtMs_ = 0;
 
@@ -334,30 +333,28 @@ void SdlWindow::HandleEvent(const SDL_Event& event)
     }
 }
 
-// On X11 the server is asked whether the window is shown and where the keys
-// go: at once when something changed, else every PausedCheckPeriodMs. Where
-// the keys go nowhere and the pointer is on the shown window, the window
-// takes them.
+// On X11 the server is asked where the keys go: at once when something
+// changed, else every PausedCheckPeriodMs. Where they go nowhere and the
+// pointer is on the window, the window takes them.
 void SdlWindow::LookAtX11Window()
 {
     uint32_t now = SDL_GetTicks();
     if (!askAgain_ && now - askedAtMs_ < PausedCheckPeriodMs) return;
-    seen_ = x11_.Look();
+    keys_ = x11_.WhereKeysGo();
     askAgain_ = false;
     askedAtMs_ = now;
-    if (seen_.viewable && seen_.keys == X11Window::Keys::NowhereWithPointerHere) {
+    if (keys_ == X11Window::Keys::NowhereWithPointerHere) {
         x11_.TakeFocus();
-        seen_.keys = X11Window::Keys::Here;
+        keys_ = X11Window::Keys::Here;
     }
 }
 
 // Active: shown, and the player's keys go to the window. On X11 as the
-// server last said, and no other program holds the keyboard; elsewhere as
-// SDL says.
+// server last said (it sends keys only to a window on the screen), and no
+// other program holds the keyboard; elsewhere as SDL says.
 bool SdlWindow::Active() const
 {
-    if (x11_.OnX11())
-        return seen_.viewable && seen_.keys == X11Window::Keys::Here && !x11_.KeyboardGrabbed();
+    if (x11_.OnX11()) return keys_ == X11Window::Keys::Here && !x11_.KeyboardGrabbed();
     Uint32 flags = SDL_GetWindowFlags(g_kit.window);
     return focused_ && (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }

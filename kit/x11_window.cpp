@@ -7,7 +7,7 @@
 //   may set, and ignores a FocusIn whose detail is NotifyPointer, the only
 //   one a window gets when the focus is PointerRoot (twm, or no window
 //   manager any more), although the server then sends it every key pressed
-//   while the pointer is on it. Look asks the server instead.
+//   while the pointer is on it. WhereKeysGo asks the server instead.
 // - SDL ignores the focus events of another program's keyboard grab (a
 //   window manager's menu, a screen locker): Notice follows them.
 #include <SDL.h>
@@ -82,26 +82,20 @@ void X11Window::EndIfGone() const
 // the root through the windows that hold the pointer. Where it is None (the
 // focused window went, with nothing to revert to: a window manager killed)
 // keys go nowhere.
-X11Window::Seen X11Window::Look() const
+X11Window::Keys X11Window::WhereKeysGo() const
 {
-    Seen seen;
-    if (!display_) return seen;
-    XWindowAttributes attributes;
-    seen.viewable = XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable;
+    if (!display_) return Keys::Elsewhere;
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
-    if (focus == window_) {
-        seen.keys = Keys::Here;
-        return seen;
-    }
+    if (focus == window_) return Keys::Here;
     bool focusOnPath = focus == PointerRoot;
     Window at = DefaultRootWindow(display_);
     for (int depth = 0; depth < 16 && at != None; ++depth) {
         if (at == focus) focusOnPath = true;
         if (at == window_) {
-            seen.keys = focus == None ? Keys::NowhereWithPointerHere : focusOnPath ? Keys::Here : Keys::Elsewhere;
-            break;
+            if (focus == None) return Keys::NowhereWithPointerHere;
+            return focusOnPath ? Keys::Here : Keys::Elsewhere;
         }
         Window root = None, child = None;
         int rootX, rootY, x, y;
@@ -109,7 +103,7 @@ X11Window::Seen X11Window::Look() const
         if (!XQueryPointer(display_, at, &root, &child, &rootX, &rootY, &x, &y, &mask)) break;
         at = child;
     }
-    return seen;
+    return Keys::Elsewhere;
 }
 
 void X11Window::TakeFocus()
@@ -124,22 +118,12 @@ bool X11Window::Notice(const SDL_Event& event)
 {
     if (!display_ || event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    switch (x.type) {
-    case FocusIn:
-    case FocusOut:
-        if (x.xfocus.window != window_) return false;
-        // As another program's grab takes the keyboard, the window's focus
-        // events are of mode NotifyGrab; as it lets go, NotifyUngrab; the
-        // focus moved while it holds it, NotifyWhileGrabbed.
-        grabbed_ = x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed;
-        return true;
-    case MapNotify:
-    case UnmapNotify:
-    case ReparentNotify:
-        return x.xany.window == window_;
-    default:
-        return false;
-    }
+    if ((x.type != FocusIn && x.type != FocusOut) || x.xfocus.window != window_) return false;
+    // As another program's grab takes the keyboard, the window's focus events
+    // are of mode NotifyGrab; as it lets go, NotifyUngrab; the focus moved
+    // while it holds it, NotifyWhileGrabbed.
+    grabbed_ = x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed;
+    return true;
 }
 
 }  // namespace kitimpl

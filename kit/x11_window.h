@@ -23,24 +23,20 @@ public:
     // has been destroyed.
     void EndIfGone() const;
 
-    // Whether the window is active, as the server says: shown, and the
-    // player's keys go to it.
+    // Where the server sends the player's keys now. It sends them only to a
+    // window on the screen (mapped, with every ancestor): one that has them
+    // is shown. A few round trips.
     enum class Keys {
         Here,
         Elsewhere,
         // The focus is None (keys go nowhere) and the pointer is on the window.
         NowhereWithPointerHere,
     };
-    struct Seen {
-        bool viewable = false;   // mapped, with every ancestor: on the screen
-        Keys keys = Keys::Elsewhere;
-    };
-    // A few round trips.
-    Seen Look() const;
+    Keys WhereKeysGo() const;
     void TakeFocus();
     // Follows another program's keyboard grab through the window's focus
-    // events, which SDL does not pass on; true when the event may change what
-    // Look says. Takes SDL_SYSWMEVENT, which the backend enables on X11.
+    // events, which SDL does not pass on; true when the event may change
+    // where the keys go. Takes SDL_SYSWMEVENT, which the backend enables on X11.
     bool Notice(const SDL_Event& event);
     // Another program holds the keyboard: the keys go there.
     bool KeyboardGrabbed() const { return grabbed_; }
