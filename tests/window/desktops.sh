@@ -260,15 +260,18 @@ focus_none_case() {
     stop_all
 }
 
-# twm, Mekurin: Return held on the title (on to the explanation), the window
-# iconified and Return let go meanwhile, then shown again: Z on to the
-# invitation (white on black), where Return must go on to the reading.
+# twm, Mekurin: the keys following the pointer onto the game (the pointer
+# taken to the other window and back), Return held on the title (on to the
+# explanation), the window iconified and Return let go meanwhile, then shown
+# again: Z on to the invitation (white on black), where Return must go on to
+# the reading.
 held_key_case() {
     echo "twm, a key held across an iconify, mekurin"
     start_display
     start_twm
     start_program Mekurin mekurin
     title_shown mekurin
+    xdotool mousemove --window "$OTHER" 100 100; sleep 0.3
     xdotool mousemove --window "$WINDOW" 300 200; sleep 0.3
     xdotool keydown Return
     wait_for_pixel "explanation" 320 330 "$GAMES_DIR/Mekurin/Mekurin背景.png" 320 330
