@@ -20,6 +20,26 @@
 
 namespace kitimpl {
 
+namespace {
+
+// The window a property of type WINDOW names, or None.
+Window WindowNamedBy(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return named;
+}
+
+}  // namespace
+
 X11Window::X11Window(SDL_Window* window)
 {
     SDL_SysWMinfo info;
@@ -42,30 +62,22 @@ void X11Window::TakeFocusIfNoWindowManager()
     if (!display_) return;
     // Without a window manager of the usual kind (one that names itself on
     // the root window) nobody gives the new window the focus: it takes it,
-    // as SDL's own show does. The name a killed window manager leaves behind
-    // is of a window that no longer exists.
+    // as SDL's own show does. The window named is the window manager's only
+    // while it exists and names itself: one killed leaves its name behind,
+    // and the server may give its number to a new window, even this one.
+    // Whether it exists is asked of the root's children, as a request about
+    // a window that is gone would be refused (and logged).
     Window root = DefaultRootWindow(display_);
     Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window named = None;
-    if (XGetWindowProperty(display_, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        type == XA_WINDOW && count == 1)
-        named = *reinterpret_cast<Window*>(data);
-    if (data) XFree(data);
-    // Asked of the root's children, as asking the window itself would be
-    // refused (and logged) were it gone.
-    bool managed = false;
+    Window named = WindowNamedBy(display_, root, check);
+    bool exists = false;
     Window treeRoot = None, parent = None, *children = nullptr;
     unsigned int childCount = 0;
     if (named != None && XQueryTree(display_, root, &treeRoot, &parent, &children, &childCount)) {
-        for (unsigned int i = 0; i < childCount; ++i) managed = managed || children[i] == named;
+        for (unsigned int i = 0; i < childCount; ++i) exists = exists || children[i] == named;
         if (children) XFree(children);
     }
-    if (!managed) TakeFocus();
+    if (!exists || WindowNamedBy(display_, named, check) != named) TakeFocus();
 }
 
 void X11Window::EndIfGone() const

@@ -108,17 +108,29 @@ start_twm() {
     fail "twm did not frame the other window"
 }
 
+# Waits until window manager WM (WM_PID) names itself on the root window.
+wait_for_wm() {
+    for _ in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || fail "$1 did not start"
+        sleep 0.1
+    done
+    fail "$1 did not start"
+}
+
 # start_openbox [CONFIG]: openbox with rc.xml, or with the CONFIG file of WM_DIR.
 start_openbox() {
     XDG_CONFIG_HOME="$WM_DIR" XDG_CACHE_HOME="$WM_DIR" \
         openbox --sm-disable --config-file "$WM_DIR/${1:-rc.xml}" >/dev/null 2>&1 &
     WM_PID=$!
-    for _ in $(seq 1 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start"
-        sleep 0.1
-    done
-    fail "openbox did not start"
+    wait_for_wm openbox
+}
+
+# icewm with its own settings, none.
+start_icewm() {
+    HOME="$WM_DIR" icewm >/dev/null 2>&1 &
+    WM_PID=$!
+    wait_for_wm icewm
 }
 
 # start_unfocused FOLDER PROGRAM [SHOWN]: starts <folder>/<program> as
@@ -319,17 +331,18 @@ focus_new_off_case() {
     stop_all
 }
 
-# no-wm WAY GAME: the game started with the pointer away from where its
-# window goes and no window manager to give it the focus: WAY "none", none
-# has run (the focus is PointerRoot); "wm-killed", openbox killed before the
-# game starts, its name left on the root window, the focus None. The game
-# takes the keys: Escape ends it.
+# no-wm WM GAME: the game started with the pointer away from where its
+# window goes and no window manager to give it the focus: WM "none", none has
+# run (the focus is PointerRoot); "openbox" or "icewm", killed before the game
+# starts, its name left on the root window, the focus None (icewm's name is
+# the number the game's window gets). The game takes the keys: Escape ends
+# it. Finding out asks the server nothing it refuses.
 no_wm_case() {
-    local way=$1 game=$2
-    echo "no window manager, $way, $game"
+    local wm=$1 game=$2
+    echo "no window manager, $wm before, $game"
     start_display
-    if [ "$way" = wm-killed ]; then
-        start_openbox
+    if [ "$wm" != none ]; then
+        "start_$wm"
         kill -KILL "$WM_PID"; wait "$WM_PID" 2>/dev/null
         WM_PID=""
         start_other --focus
@@ -340,6 +353,7 @@ no_wm_case() {
     start_unfocused "${game^}" "$game" yes
     title_shown "$game"
     answers "$game"
+    ! grep 'refused a request' "$PROGRAM_DIR/Log.txt" || fail "no window manager, $wm before: a request refused"
     stop_all
 }
 
@@ -410,10 +424,11 @@ focus_new_off_case yurarin
 pass "openbox giving new windows no focus: paused, clicked into: running (Mekurin), one click starts Yurarin"
 
 no_wm_case none mekurin
-no_wm_case wm-killed pitchora
+no_wm_case openbox pitchora
+no_wm_case icewm mekurin
 other_program_case hidden yurarin
 other_program_case grab mekurin
-pass "no window manager, the pointer away: the game takes the keys (Mekurin; Pitchora with a killed one's name on the root and the focus None); another program's _NET_WM_STATE_HIDDEN: running (Yurarin); its keyboard grab: paused until let go (Mekurin)"
+pass "no window manager, the pointer away: the game takes the keys (Mekurin; with a killed one's name on the root and the focus None: Pitchora after openbox, Mekurin after icewm); another program's _NET_WM_STATE_HIDDEN: running (Yurarin); its keyboard grab: paused until let go (Mekurin)"
 
 openbox_case wm-close yurarin
 openbox_case destroy pitchora
