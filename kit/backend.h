@@ -11,8 +11,6 @@
 
 #include "kit_state.h"
 
-typedef struct _XDisplay Display;
-
 namespace kitimpl {
 
 struct Host;
@@ -93,33 +91,6 @@ private:
     void End();
     int pid_ = -1;
     int fd_ = -1;
-};
-
-// The kit's window on an X display, for what SDL 2.26 does not do well there
-// (x11_window.cpp). Made for a window on another driver, it does nothing and
-// OnX11() is false.
-class X11Window {
-public:
-    X11Window() = default;
-    explicit X11Window(SDL_Window* window);
-    bool OnX11() const { return display_ != nullptr; }
-    // Asks for the window to be shown, and goes on at once: SDL learns of it
-    // when the window manager maps it.
-    void AskToShow();
-    // Once shown: where no window manager gives the focus, takes it.
-    void TakeFocusIfNoWindowManager();
-    // Whether the server sends the player's keys to the window now: the focus
-    // is on it, or the focus follows the pointer and the pointer is on it.
-    // Where the focus is None (keys go nowhere) and the pointer is on the
-    // window, the window takes the focus. A few round trips.
-    bool KeysComeHere() const;
-    // A round trip; the program ends as for a lost display when the window
-    // has been destroyed.
-    void EndIfGone() const;
-
-private:
-    Display* display_ = nullptr;
-    unsigned long window_ = 0;
 };
 
 }  // namespace kitimpl

@@ -1,9 +1,11 @@
 // A window on the display. Where the display has a GPU, frames go through
 // SDL's accelerated renderer, which waits for the vertical blank. Where the
 // only GL is a software rasterizer, or none is accelerated, they are copied
-// into the window's own surface and paced by the kit's 60 Hz clock: a GL
-// driver drawing with the CPU would spend several threads and most of a
-// core on each full-screen frame.
+// into the window's own surface where the video driver keeps one (X11): a GL
+// driver drawing with the CPU would spend several threads and most of a core
+// on each full-screen frame. Where it keeps none (Wayland without a GPU),
+// they go through SDL's renderer over that GL after all, on one thread. Both
+// are paced by the kit's 60 Hz clock.
 #include <stdlib.h>
 #include <time.h>
 
@@ -16,6 +18,7 @@
 
 #include "backend.h"
 #include "kit_state.h"
+#include "x11_window.h"
 
 namespace kitimpl {
 
@@ -54,9 +57,10 @@ bool NoDisplay(std::string* why)
     return true;
 }
 
-// How often a paused program looks after its window: whether it is still
-// there (destroyed while minimised, it would leave the program paused for
-// ever) and, where keys follow the pointer, whether they come to it again.
+// How often the program asks the server about its window when nothing has
+// told it of a change: on X11 whether the keys come to it (they follow the
+// pointer where the focus is PointerRoot); paused, whether it is still there
+// (destroyed while minimised, it would leave the program paused for ever).
 const uint32_t PausedCheckPeriodMs = 250;
 
 // Under the Wayland driver SDL turns a connection the compositor has closed
@@ -105,7 +109,8 @@ private:
     bool Show(const Surface& frame);
     void Pace();
     void HandleEvent(const SDL_Event& event);
-    bool Active();
+    void LookAtX11Window();
+    bool Active() const;
 
     DisplayProbe probe_;                 // starts with the backend, before SDL does
     SDL_Renderer* renderer_ = nullptr;   // null: frames go to the window's surface
@@ -114,11 +119,12 @@ private:
     bool settled_ = false, presentable_ = false;
     bool failing_ = false;               // the last frame could not be shown (logged once)
     bool closed_ = false, focused_ = true;
+    bool active_ = false;                // as last answered
 
-    // On X11: keys may come to the window without SDL's keyboard focus.
+    // On X11: shown and active as the server says.
     X11Window x11_;
     bool shownOnce_ = false;
-    bool keysComeHere_ = false;          // as last asked of the server
+    X11Window::Keys keys_ = X11Window::Keys::Elsewhere;   // as last asked of the server
     bool askAgain_ = true;               // something changed since then
     uint32_t askedAtMs_ = 0;
 
@@ -142,10 +148,15 @@ bool SdlWindow::Open()
         LogAndSay("Cannot open the window: no display to open a window on (%s)\n", why.c_str());
         return false;
     }
+    // The click that brings the window back from another reaches the game,
+    // as on the desktops the games come from.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Shown at the first frame, once the way of presenting is settled: the
     // check of the display's renderer runs while the program loads.
     if (!CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN))) return false;
     x11_ = X11Window(g_kit.window);
+    // Every X event, for what SDL does not pass on (X11Window::Notice).
+    if (x11_.OnX11()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
 }
 
@@ -301,6 +312,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event)
     if (event.type == SDL_QUIT) {
         if (WaylandConnectionLost(g_kit.window)) EndWithoutDisplay("The display " + WaylandDisplayName() + " went away");
         closed_ = true;
+    } else if (event.type == SDL_SYSWMEVENT) {
+        if (x11_.Notice(event)) askAgain_ = true;
     } else if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
@@ -315,32 +328,35 @@ void SdlWindow::HandleEvent(const SDL_Event& event)
             break;
         default: break;
         }
-        // Shown, hidden, entered, left...: where keys follow the pointer,
-        // whether they come here is asked again.
+        // Shown, hidden, entered, left...: the server is asked again.
         askAgain_ = true;
     }
 }
 
-// Active: shown, and the player's keys go to the window. SDL's keyboard
-// focus says so; where it does not, on X11 the server is asked (at most
-// every PausedCheckPeriodMs unless something changed), as keys follow the
-// pointer where the focus is PointerRoot.
-bool SdlWindow::Active()
+// On X11 the server is asked where the keys go: at once when something
+// changed, else every PausedCheckPeriodMs. Where they go nowhere and the
+// pointer is on the window, the window takes them.
+void SdlWindow::LookAtX11Window()
 {
-    Uint32 flags = SDL_GetWindowFlags(g_kit.window);
-    if (!(flags & SDL_WINDOW_SHOWN) || (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
-    if (focused_) return true;
-    if (!x11_.OnX11()) return false;
     uint32_t now = SDL_GetTicks();
-    if (askAgain_ || now - askedAtMs_ >= PausedCheckPeriodMs) {
-        bool before = keysComeHere_;
-        keysComeHere_ = x11_.KeysComeHere();
-        askAgain_ = false;
-        askedAtMs_ = now;
-        // Keys held as the pointer left were let go elsewhere.
-        if (before && !keysComeHere_) SDL_ResetKeyboard();
+    if (!askAgain_ && now - askedAtMs_ < PausedCheckPeriodMs) return;
+    keys_ = x11_.WhereKeysGo();
+    askAgain_ = false;
+    askedAtMs_ = now;
+    if (keys_ == X11Window::Keys::NowhereWithPointerHere) {
+        x11_.TakeFocus();
+        keys_ = X11Window::Keys::Here;
     }
-    return keysComeHere_;
+}
+
+// Active: shown, and the player's keys go to the window. On X11 as the
+// server last said (it sends keys only to a window on the screen), and no
+// other program holds the keyboard; elsewhere as SDL says.
+bool SdlWindow::Active() const
+{
+    if (x11_.OnX11()) return keys_ == X11Window::Keys::Here && !x11_.KeyboardGrabbed();
+    Uint32 flags = SDL_GetWindowFlags(g_kit.window);
+    return focused_ && (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
 bool SdlWindow::Pump()
@@ -351,7 +367,13 @@ bool SdlWindow::Pump()
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
         if (closed_) return false;
-        if (Active()) return true;
+        if (x11_.OnX11()) LookAtX11Window();
+        bool active = Active();
+        // Keys held as the game stops being active are let go where it does
+        // not see them.
+        if (active_ && !active) SDL_ResetKeyboard();
+        active_ = active;
+        if (active) return true;
         // Paused until shown and active again, or closed. The window
         // destroyed meanwhile ends the program.
         if (SDL_GetTicks() - checkedAtMs >= PausedCheckPeriodMs) {

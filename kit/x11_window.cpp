@@ -3,18 +3,42 @@
 //   limit: a window manager that opens it on another desktop, or iconic,
 //   leaves the program stuck inside SDL. Here the map is asked for and the
 //   program goes on; SDL learns of the map from its MapNotify.
-// - SDL ignores a FocusIn whose detail is NotifyPointer, the only one a
-//   window gets when the focus is PointerRoot (twm, or no window manager any
-//   more), although the server then sends it every key pressed while the
-//   pointer is on it. KeysComeHere asks the server.
+// - SDL takes "shown" and "minimised" from _NET_WM_STATE, which any program
+//   may set, and ignores a FocusIn whose detail is NotifyPointer, the only
+//   one a window gets when the focus is PointerRoot (twm, or no window
+//   manager any more), although the server then sends it every key pressed
+//   while the pointer is on it. WhereKeysGo asks the server instead.
+// - SDL ignores the focus events of another program's keyboard grab (a
+//   window manager's menu, a screen locker): Notice follows them.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "backend.h"
+#include "kit_state.h"
+#include "x11_window.h"
 
 namespace kitimpl {
+
+namespace {
+
+// The window a property of type WINDOW names, or None.
+Window WindowNamedBy(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return named;
+}
+
+}  // namespace
 
 X11Window::X11Window(SDL_Window* window)
 {
@@ -38,48 +62,22 @@ void X11Window::TakeFocusIfNoWindowManager()
     if (!display_) return;
     // Without a window manager of the usual kind (one that names itself on
     // the root window) nobody gives the new window the focus: it takes it,
-    // as SDL's own show does.
+    // as SDL's own show does. The window named is the window manager's only
+    // while it exists and names itself: one killed leaves its name behind,
+    // and the server may give its number to a new window, even this one.
+    // Whether it exists is asked of the root's children, as a request about
+    // a window that is gone would be refused (and logged).
+    Window root = DefaultRootWindow(display_);
     Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool managed = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
-                                      &format, &count, &after, &data) == Success &&
-                   type == XA_WINDOW && count == 1;
-    if (data) XFree(data);
-    // Should the window go, the keys follow the pointer again.
-    if (!managed) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
-    XFlush(display_);
-}
-
-bool X11Window::KeysComeHere() const
-{
-    if (!display_) return false;
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
-    if (focus == window_) return true;
-    // Where the focus is PointerRoot, the root or one of the window's
-    // ancestors, keys go to the window under the pointer: walk down from the
-    // root through the windows that hold the pointer. Where it is None (the
-    // focused window went, with nothing to revert to: a window manager
-    // killed) keys go nowhere: the window under the pointer takes them.
-    bool focusOnPath = focus == PointerRoot || focus == None;
-    Window at = DefaultRootWindow(display_);
-    for (int depth = 0; depth < 16 && at != None; ++depth) {
-        if (at == focus) focusOnPath = true;
-        if (at == window_) {
-            if (focus == None) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
-            return focusOnPath;
-        }
-        Window root = None, child = None;
-        int rootX, rootY, x, y;
-        unsigned int mask;
-        if (!XQueryPointer(display_, at, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
-        at = child;
+    Window named = WindowNamedBy(display_, root, check);
+    bool exists = false;
+    Window treeRoot = None, parent = None, *children = nullptr;
+    unsigned int childCount = 0;
+    if (named != None && XQueryTree(display_, root, &treeRoot, &parent, &children, &childCount)) {
+        for (unsigned int i = 0; i < childCount; ++i) exists = exists || children[i] == named;
+        if (children) XFree(children);
     }
-    return false;
+    if (!exists || WindowNamedBy(display_, named, check) != named) TakeFocus();
 }
 
 void X11Window::EndIfGone() const
@@ -89,6 +87,55 @@ void X11Window::EndIfGone() const
     // kit's error handler ends the program.
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, window_, &attributes);
+}
+
+// Focus and pointer: where the focus is PointerRoot, the root or one of the
+// window's ancestors, keys go to the window under the pointer: walk down from
+// the root through the windows that hold the pointer. Where it is None (the
+// focused window went, with nothing to revert to: a window manager killed)
+// keys go nowhere.
+X11Window::Keys X11Window::WhereKeysGo() const
+{
+    if (!display_) return Keys::Elsewhere;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == window_) return Keys::Here;
+    bool focusOnPath = focus == PointerRoot;
+    Window at = DefaultRootWindow(display_);
+    for (int depth = 0; depth < 16 && at != None; ++depth) {
+        if (at == focus) focusOnPath = true;
+        if (at == window_) {
+            if (focus == None) return Keys::NowhereWithPointerHere;
+            return focusOnPath ? Keys::Here : Keys::Elsewhere;
+        }
+        Window root = None, child = None;
+        int rootX, rootY, x, y;
+        unsigned int mask;
+        if (!XQueryPointer(display_, at, &root, &child, &rootX, &rootY, &x, &y, &mask)) break;
+        at = child;
+    }
+    return Keys::Elsewhere;
+}
+
+void X11Window::TakeFocus()
+{
+    if (!display_) return;
+    // Should the window go, the keys follow the pointer again.
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XFlush(display_);
+}
+
+bool X11Window::Notice(const SDL_Event& event)
+{
+    if (!display_ || event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if ((x.type != FocusIn && x.type != FocusOut) || x.xfocus.window != window_) return false;
+    // As another program's grab takes the keyboard, the window's focus events
+    // are of mode NotifyGrab; as it lets go, NotifyUngrab; the focus moved
+    // while it holds it, NotifyWhileGrabbed.
+    grabbed_ = x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyWhileGrabbed;
+    return true;
 }
 
 }  // namespace kitimpl

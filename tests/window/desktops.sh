@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # The games under real window managers and other programs' doings:
 # - twm, where the keyboard follows the pointer: the pointer goes to another
-#   window and back onto the game, or twm ends with the pointer on the game
-#   (the focus reverts to PointerRoot; killed, to None, where keys go
-#   nowhere); within a second of the pointer's return the game answers again.
+#   window (the game pauses: few frames) and back onto the game, or twm ends
+#   with the pointer on the game (the focus reverts to PointerRoot; killed,
+#   to None, where keys go nowhere); within a second of the pointer's return
+#   the game answers again. A key held as the game is iconified and let go
+#   meanwhile is not down once it is back.
+# - openbox giving new windows no focus, the keys with another window: the
+#   game pauses until clicked into; the click reaches it.
+# - no window manager, or one killed before the game starts (its name left
+#   on the root window), the pointer away from the game: it takes the keys.
+# - another program's keyboard grab pauses the game until it ends; its
+#   _NET_WM_STATE_HIDDEN on the shown window does not.
 # - openbox with a rule that opens the games' windows on its second desktop,
 #   so that the window is never shown on the first: the game must stay
 #   answerable. A close from the window manager ends it with 0; its window
@@ -19,6 +27,8 @@ mkdir "$WM_DIR"
 WM_PID=""
 OTHER_PID=""
 OTHER=""
+FRAMES="$TOOLS_DIR/xframes"
+[ -x "$FRAMES" ] || fail "no $FRAMES"
 
 # twm: new windows placed where they ask, no interactive placement; the core
 # fonts of a bare Xvfb.
@@ -46,6 +56,14 @@ cat > "$WM_DIR/rc.xml" <<'EOF'
 </openbox_config>
 EOF
 
+# openbox giving new windows no focus.
+cat > "$WM_DIR/rc-nofocus.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>no</focusNew></focus>
+</openbox_config>
+EOF
+
 # Ends the window manager and the other window, then the X server. (When a
 # test fails, they end with the X server.)
 stop_all() {
@@ -56,40 +74,72 @@ stop_all() {
     stop_display
 }
 
-# Starts twm and another program's window (OTHER) below where the games'
-# windows go (centred, 704 pixels high at most); waits until twm has framed it.
+# Starts another program's window (OTHER, OTHER_PID) below where the games'
+# windows go (centred, 704 pixels high at most), with xother's option if one
+# is given; waits until it is shown.
 OTHER_TOP=890
-start_twm() {
-    twm -f "$WM_DIR/twmrc" >/dev/null 2>&1 &
-    WM_PID=$!
-    "$TOOLS_DIR/xother" 50 "$OTHER_TOP" 250 100 > "$WM_DIR/other" &
+start_other() {
+    "$TOOLS_DIR/xother" "$@" 50 "$OTHER_TOP" 250 100 > "$WM_DIR/other" &
     OTHER_PID=$!
     for _ in $(seq 1 50); do
         OTHER=$(cat "$WM_DIR/other" 2>/dev/null)
-        [ -n "$OTHER" ] && ! xwininfo -id "$OTHER" -tree | grep -q '^  Parent window id: .*(the root window)' && return 0
+        [ -n "$OTHER" ] && return 0
+        kill -0 "$OTHER_PID" 2>/dev/null || fail "the other window ended: xother $*"
+        sleep 0.1
+    done
+    fail "the other window did not show"
+}
+
+stop_other() {
+    kill "$OTHER_PID"; wait "$OTHER_PID" 2>/dev/null
+    OTHER_PID=""
+}
+
+# Starts twm and the other window; waits until twm has framed it.
+start_twm() {
+    twm -f "$WM_DIR/twmrc" >/dev/null 2>&1 &
+    WM_PID=$!
+    start_other
+    for _ in $(seq 1 50); do
+        ! xwininfo -id "$OTHER" -tree | grep -q '^  Parent window id: .*(the root window)' && return 0
         kill -0 "$WM_PID" 2>/dev/null || fail "twm did not start"
         sleep 0.1
     done
     fail "twm did not frame the other window"
 }
 
-start_openbox() {
-    XDG_CONFIG_HOME="$WM_DIR" XDG_CACHE_HOME="$WM_DIR" \
-        openbox --sm-disable --config-file "$WM_DIR/rc.xml" >/dev/null 2>&1 &
-    WM_PID=$!
+# Waits until window manager WM (WM_PID) names itself on the root window.
+wait_for_wm() {
     for _ in $(seq 1 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start"
+        kill -0 "$WM_PID" 2>/dev/null || fail "$1 did not start"
         sleep 0.1
     done
-    fail "openbox did not start"
+    fail "$1 did not start"
 }
 
-# Starts <folder>/<program> as start_program does, for a window that is not
-# shown: waits for the window to exist and for the program to reach its
-# first frame (Log.txt names the way of presenting then).
-start_unshown() {
-    local folder=$1 program=$2
+# start_openbox [CONFIG]: openbox with rc.xml, or with the CONFIG file of WM_DIR.
+start_openbox() {
+    XDG_CONFIG_HOME="$WM_DIR" XDG_CACHE_HOME="$WM_DIR" \
+        openbox --sm-disable --config-file "$WM_DIR/${1:-rc.xml}" >/dev/null 2>&1 &
+    WM_PID=$!
+    wait_for_wm openbox
+}
+
+# icewm with its own settings, none.
+start_icewm() {
+    HOME="$WM_DIR" icewm >/dev/null 2>&1 &
+    WM_PID=$!
+    wait_for_wm icewm
+}
+
+# start_unfocused FOLDER PROGRAM [SHOWN]: starts <folder>/<program> as
+# start_program does, but gives its window no focus: waits for the window to
+# exist and for the program to reach its first frame (Log.txt names the way
+# of presenting then). SHOWN "no" (the default): the window must stay
+# unmapped, as on another desktop; "yes": it must be on the screen.
+start_unfocused() {
+    local folder=$1 program=$2 shown=${3:-no}
     PROGRAM_DIR=$(game_dir "$folder")
     ( cd "$PROGRAM_DIR" && exec "$GAMES_DIR/$folder/$program" ) > "$SHOTS_DIR/$program.out" 2>&1 &
     PROGRAM_PID=$!
@@ -103,7 +153,22 @@ start_unshown() {
     [ -n "$WINDOW" ] || fail "$program made no window"
     grep -q '^Presenting:' "$PROGRAM_DIR/Log.txt" || fail "$program did not reach its first frame"
     sleep 0.5
-    xwininfo -id "$WINDOW" | grep -q 'Map State: IsUnMapped' || fail "$program's window is shown on the first desktop"
+    if [ "$shown" = no ]; then
+        xwininfo -id "$WINDOW" | grep -q 'Map State: IsUnMapped' || fail "$program's window is shown on the first desktop"
+    else
+        xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' || fail "$program's window is not shown"
+    fi
+}
+
+# expect_frames paused|running WHAT: the game's window gets at most 5 frames
+# in a second (paused), or at least 20 (running: 60 a second).
+expect_frames() {
+    local n
+    n=$("$FRAMES" "$WINDOW" 1) || fail "$2: frames not counted"
+    case $1 in
+        paused) [ "$n" -le 5 ] || fail "$2: $n frames in a second, the game is not paused" ;;
+        running) [ "$n" -ge 20 ] || fail "$2: $n frames in a second, the game is not running" ;;
+    esac
 }
 
 # The game's title is on the screen.
@@ -145,7 +210,8 @@ twm_case() {
     xdotool mousemove --window "$WINDOW" 300 200; sleep 0.3
     case $way in
         away)
-            xdotool mousemove --window "$OTHER" 100 100; sleep 0.5
+            xdotool mousemove --window "$OTHER" 100 100; sleep 0.3
+            expect_frames paused "twm, away, $game"
             xdotool mousemove --window "$WINDOW" 300 200
             ;;
         wm-ends|wm-killed)
@@ -168,7 +234,7 @@ openbox_case() {
     echo "openbox, $way, $game"
     start_display
     start_openbox
-    start_unshown "${game^}" "$game"
+    start_unfocused "${game^}" "$game"
     case $way in
         wm-close)
             "$TOOLS_DIR/xclose" --wm-close "$WINDOW" || fail "could not ask openbox to close the window"
@@ -198,17 +264,123 @@ focus_none_case() {
     start_display
     start_program "${game^}" "$game"
     title_shown "$game"
-    "$TOOLS_DIR/xother" --focus 50 "$OTHER_TOP" 250 100 > "$WM_DIR/other" &
-    OTHER_PID=$!
-    for _ in $(seq 1 50); do
-        [ -s "$WM_DIR/other" ] && break
+    start_other --focus
+    xdotool mousemove --window "$WINDOW" 300 200; sleep 0.3
+    stop_other
+    sleep 1
+    answers "$game"
+    stop_all
+}
+
+# twm, Mekurin: the keys following the pointer onto the game (the pointer
+# taken to the other window and back), Return held on the title (on to the
+# explanation), the window iconified and Return let go meanwhile, then shown
+# again: Z on to the invitation (white on black), where Return must go on to
+# the reading.
+held_key_case() {
+    echo "twm, a key held across an iconify, mekurin"
+    start_display
+    start_twm
+    start_program Mekurin mekurin
+    title_shown mekurin
+    xdotool mousemove --window "$OTHER" 100 100; sleep 0.3
+    xdotool mousemove --window "$WINDOW" 300 200; sleep 0.3
+    xdotool keydown Return
+    wait_for_pixel "explanation" 320 330 "$GAMES_DIR/Mekurin/Mekurin背景.png" 320 330
+    xdotool windowminimize --sync "$WINDOW" || fail "twm, iconify: could not iconify the window"
+    xdotool keyup Return; sleep 0.3
+    xdotool windowmap --sync "$WINDOW" || fail "twm, iconify: could not show the window again"
+    xdotool mousemove --window "$WINDOW" 300 200; sleep 0.5
+    press z
+    until_colours "twm, iconify: the invitation" = 2
+    press Return
+    until_colours "twm, iconify: Return after the iconify" != 2
+    close_window
+    expect_exit 0
+    stop_all
+}
+
+# until_colours WHAT OP N: waits up to 3 s until the window's screenshot
+# holds N colours (OP "=") or any other number (OP "!=").
+until_colours() {
+    local s
+    for _ in $(seq 1 30); do
+        s=$(shot colours.png)
+        [ "$(colours "$s")" "$2" "$3" ] && return 0
         sleep 0.1
     done
-    [ -s "$WM_DIR/other" ] || fail "focus None: the other window did not show"
-    xdotool mousemove --window "$WINDOW" 300 200; sleep 0.3
-    kill "$OTHER_PID"; wait "$OTHER_PID" 2>/dev/null
-    OTHER_PID=""
-    sleep 1
+    fail "$1: the screen holds $(colours "$s") colours"
+}
+
+# openbox giving new windows no focus, another window holding the keys: the
+# game is shown, paused; a click into it makes it run (Mekurin), one click
+# on Yurarin's Start starts it.
+focus_new_off_case() {
+    local game=$1
+    echo "openbox, focusNew off, $game"
+    start_display
+    start_openbox rc-nofocus.xml
+    start_other --focus
+    start_unfocused "${game^}" "$game" yes
+    expect_frames paused "openbox, focusNew off, $game"
+    if [ "$game" != yurarin ]; then
+        click 300 400
+        expect_frames running "openbox, focusNew off, $game clicked into"
+    fi
+    answers "$game"
+    stop_all
+}
+
+# no-wm WM GAME: the game started with the pointer away from where its
+# window goes and no window manager to give it the focus: WM "none", none has
+# run (the focus is PointerRoot); "openbox" or "icewm", killed before the game
+# starts, its name left on the root window, the focus None (icewm's name is
+# the number the game's window gets). The game takes the keys: Escape ends
+# it. Finding out asks the server nothing it refuses.
+no_wm_case() {
+    local wm=$1 game=$2
+    echo "no window manager, $wm before, $game"
+    start_display
+    if [ "$wm" != none ]; then
+        "start_$wm"
+        kill -KILL "$WM_PID"; wait "$WM_PID" 2>/dev/null
+        WM_PID=""
+        start_other --focus
+        stop_other
+        xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "no window manager named on the root"
+    fi
+    xdotool mousemove 5 5
+    start_unfocused "${game^}" "$game" yes
+    title_shown "$game"
+    answers "$game"
+    ! grep 'refused a request' "$PROGRAM_DIR/Log.txt" || fail "no window manager, $wm before: a request refused"
+    stop_all
+}
+
+# other GAME WAY (no window manager): another program sets
+# _NET_WM_STATE_HIDDEN on the game's shown window ("hidden"): it runs on;
+# another program grabs the keyboard ("grab"): it pauses until the grab ends.
+other_program_case() {
+    local way=$1 game=$2
+    echo "another program, $way, $game"
+    start_display
+    start_program "${game^}" "$game"
+    title_shown "$game"
+    case $way in
+        hidden)
+            xprop -id "$WINDOW" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+            sleep 0.3
+            expect_frames running "_NET_WM_STATE_HIDDEN from another program, $game"
+            ;;
+        grab)
+            start_other --grab
+            sleep 0.3
+            expect_frames paused "the keyboard grabbed, $game"
+            stop_other
+            sleep 0.3
+            expect_frames running "the keyboard let go, $game"
+            ;;
+    esac
     answers "$game"
     stop_all
 }
@@ -244,7 +416,19 @@ twm_case wm-killed mekurin
 twm_case wm-killed yurarin
 focus_none_case mekurin
 focus_none_case yurarin
-pass "twm: the pointer away and back (Mekurin, Yurarin), twm ended (Pitchora, Yurarin) and killed (Mekurin, Yurarin), the focus None with the pointer on the game (Mekurin, Yurarin): each game answers"
+held_key_case
+pass "twm: the pointer away (paused) and back (Mekurin, Yurarin), twm ended (Pitchora, Yurarin) and killed (Mekurin, Yurarin), the focus None with the pointer on the game (Mekurin, Yurarin): each game answers; Return held across an iconify is not down after it (Mekurin)"
+
+focus_new_off_case mekurin
+focus_new_off_case yurarin
+pass "openbox giving new windows no focus: paused, clicked into: running (Mekurin), one click starts Yurarin"
+
+no_wm_case none mekurin
+no_wm_case openbox pitchora
+no_wm_case icewm mekurin
+other_program_case hidden yurarin
+other_program_case grab mekurin
+pass "no window manager, the pointer away: the game takes the keys (Mekurin; with a killed one's name on the root and the focus None: Pitchora after openbox, Mekurin after icewm); another program's _NET_WM_STATE_HIDDEN: running (Yurarin); its keyboard grab: paused until let go (Mekurin)"
 
 openbox_case wm-close yurarin
 openbox_case destroy pitchora

@@ -2,12 +2,14 @@
 # The display going away under each game: its X server stopped (a logout, a
 # crash of the server), its connection cut (a window manager's kill, a dropped
 # ssh forwarding), or its window destroyed by another program, shown or while
-# the game is minimised (unmapped) and so paused. Each time the program must
-# end within 2 seconds with exit code 1, say why in one line on its error
-# output and in Log.txt, and leave the single-instance lock free. The cut
-# comes at a varying moment after the window shows; a race that hit one run
-# in three needs several runs: RUNS for each game and way (5 by default), 2
-# for the shown window destroyed.
+# the game is minimised (unmapped) and so paused, or while the server is
+# grabbed, so that what the display refuses first is mostly a drawing into
+# it. Each time the program must end within 2 seconds with exit code 1, say
+# why in one line on its error output and in Log.txt (and no other refusal
+# there), and leave the single-instance lock free. The cut comes at a varying
+# moment after the window shows; a race that hit one run in three needs
+# several runs: RUNS for each game and way (5 by default), 2 for the shown
+# window destroyed, with and without the server grabbed.
 # Then, for each game, the server stops under a program whose error output is
 # closed or a pipe nobody reads any more: the same exit code, never a signal,
 # the line once in Log.txt and nothing written into the lock file. And once
@@ -26,6 +28,7 @@ cut() {
         server) kill "$XVFB_PID" ;;
         connection) "$TOOLS_DIR/xclose" --kill "$WINDOW" ;;
         window|minimised) "$TOOLS_DIR/xclose" --destroy "$WINDOW" ;;
+        grabbed) "$TOOLS_DIR/xclose" --destroy-grabbed "$WINDOW" ;;
     esac
 }
 
@@ -33,7 +36,7 @@ cut() {
 said_for() {
     case $1 in
         server|connection) echo "^The display $DISPLAY went away: ending$" ;;
-        window|minimised) echo "^The display $DISPLAY refused a request of the window (Bad.*): ending$" ;;
+        window|minimised|grabbed) echo "^The display $DISPLAY refused a request of the window (Bad.*): ending$" ;;
     esac
 }
 
@@ -63,6 +66,7 @@ ended() {
     out=""
     [ "$ERROR_OUTPUT" = file ] && out="$SHOTS_DIR/$program.out"
     said_once "$what" "$(said_for "$way")" "$out"
+    ! grep 'going on' "$PROGRAM_DIR/Log.txt" || fail "$what: a request of the window refused, and the program went on"
 }
 
 slowest=0
@@ -142,9 +146,9 @@ lose_waiting() {
 }
 
 for game in Mekurin/mekurin Pitchora/pitchora Yurarin/yurarin; do
-    for way in server connection window minimised; do
+    for way in server connection window minimised grabbed; do
         n=$RUNS
-        [ "$way" = window ] && n=2
+        [ "$way" = window ] || [ "$way" = grabbed ] && n=2
         for run in $(seq 1 "$n"); do
             lose "$game" "$way" "${game#*/}, $way, run $run"
         done
@@ -156,4 +160,4 @@ for game in Mekurin/mekurin Pitchora/pitchora Yurarin/yurarin; do
     lose_waiting "$game"
 done
 
-pass "display lost under each game $runs times (server stopped, connection cut and minimised window destroyed $RUNS times each, shown window destroyed twice, server stopped with the error output a dead pipe, closed and full): each ended within $slowest ms with exit code 1 (the one whose error output was full once it was read, its lock free while it waited) and said why"
+pass "display lost under each game $runs times (server stopped, connection cut and minimised window destroyed $RUNS times each, shown window destroyed twice and twice with the server grabbed, server stopped with the error output a dead pipe, closed and full): each ended within $slowest ms with exit code 1 (the one whose error output was full once it was read, its lock free while it waited) and said why"

@@ -4,6 +4,10 @@
                                the root window), as a pager or task bar does;
      xclose --kill WINDOW      cuts its program's connection to the display (XKillClient);
      xclose --destroy WINDOW   destroys the window itself (XDestroyWindow);
+     xclose --destroy-grabbed WINDOW
+                               destroys it while the server is grabbed: what its program
+                               sends meanwhile (a drawing, mostly) is refused before the
+                               program can hear of the destroy;
      xclose --dnd WINDOW [N]   drags something over it N times (3 by default): XdndEnter
                                then XdndPosition, from a source window that no longer
                                exists, so that the window's answers to it are refused;
@@ -36,10 +40,11 @@ int main(int argc, char** argv)
 {
     const char* mode = argc >= 3 ? argv[1] : "";
     bool known = strcmp(mode, "--kill") == 0 || strcmp(mode, "--destroy") == 0 ||
-                 strcmp(mode, "--wm-close") == 0 || strcmp(mode, "--dnd") == 0;
+                 strcmp(mode, "--destroy-grabbed") == 0 || strcmp(mode, "--wm-close") == 0 ||
+                 strcmp(mode, "--dnd") == 0;
     bool counted = strcmp(mode, "--dnd") == 0 && argc == 4;
     if (argc < 2 || argc > 4 || (argc >= 3 && !known) || (argc == 4 && !counted)) {
-        fprintf(stderr, "usage: xclose [--wm-close | --kill | --destroy] WINDOW-ID\n"
+        fprintf(stderr, "usage: xclose [--wm-close | --kill | --destroy | --destroy-grabbed] WINDOW-ID\n"
                         "       xclose --dnd WINDOW-ID [TIMES]\n");
         return 2;
     }
@@ -54,6 +59,12 @@ int main(int argc, char** argv)
         XKillClient(display, window);
     } else if (strcmp(mode, "--destroy") == 0) {
         XDestroyWindow(display, window);
+    } else if (strcmp(mode, "--destroy-grabbed") == 0) {
+        XGrabServer(display);
+        XSync(display, False);
+        usleep(100000);
+        XDestroyWindow(display, window);
+        XUngrabServer(display);
     } else if (strcmp(mode, "--wm-close") == 0) {
         // Source 2: a pager, which a window manager obeys at once.
         SendMessage(display, root, SubstructureRedirectMask | SubstructureNotifyMask, window,

@@ -1,9 +1,10 @@
 /* Another program's window, for the pointer to go to:
-     xother [--focus] X Y WIDTH HEIGHT
+     xother [--focus | --grab] X Y WIDTH HEIGHT
    maps a plain window there (asking the window manager for that place and
    size), prints its id once it is mapped and stays until it is killed.
    --focus: it also takes the keyboard focus, with nothing to revert to, so
-   that once it is gone the focus is None. */
+   that once it is gone the focus is None.
+   --grab: it also grabs the keyboard, as a menu or a screen locker does. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -13,11 +14,12 @@
 int main(int argc, char** argv)
 {
     int focus = argc == 6 && strcmp(argv[1], "--focus") == 0;
-    if (argc != 5 + focus) {
-        fprintf(stderr, "usage: xother [--focus] X Y WIDTH HEIGHT\n");
+    int grab = argc == 6 && strcmp(argv[1], "--grab") == 0;
+    if (argc != 5 + focus + grab) {
+        fprintf(stderr, "usage: xother [--focus | --grab] X Y WIDTH HEIGHT\n");
         return 2;
     }
-    argv += focus;
+    argv += focus + grab;
     Display* display = XOpenDisplay(NULL);
     if (!display) {
         fprintf(stderr, "xother: cannot open display\n");
@@ -46,6 +48,10 @@ int main(int argc, char** argv)
     if (focus) {
         XSetInputFocus(display, window, RevertToNone, CurrentTime);
         XSync(display, False);
+    }
+    if (grab && XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+        fprintf(stderr, "xother: cannot grab the keyboard\n");
+        return 1;
     }
     printf("0x%lx\n", window);
     fflush(stdout);
