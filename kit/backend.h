@@ -132,8 +132,12 @@ private:
 // Before SDL starts: where SDL would try its Wayland driver, whether a
 // compositor answers there. Where none does, SDL is steered to the drivers
 // SDL_VIDEODRIVER lists after it, or, with none left, false with the reason
-// in `why`. `watch`: where one answers, the watchdog over SdlCall starts.
-bool CheckWaylandCompositor(bool watch, std::string* why);
+// in `why`. `inProgram` (not the renderer check's child): that is logged,
+// and where a compositor answers the watchdog over SdlCall starts.
+bool CheckWaylandCompositor(bool inProgram, std::string* why);
+// Where a step of SDL's failed: should the compositor that answered that
+// check have gone meanwhile, ends the program as a lost display.
+void EndIfCompositorGone();
 // WAYLAND_DISPLAY as SDL reads it.
 std::string WaylandDisplayName();
 // Marks a call into SDL that may wait on the compositor, for as long as it

@@ -22,6 +22,7 @@
 
 namespace kitimpl {
 
+#ifndef KIT_SANITIZED
 namespace {
 
 const int Caught[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
@@ -63,6 +64,7 @@ void Crashed(int signal)
 }
 
 }  // namespace
+#endif
 
 void CatchCrashes()
 {

@@ -163,6 +163,7 @@ bool SdlWindow::Settle()
         choice = ChoosePresentPath(glRenderer, rendererFlags, videoDriver);
     std::string error;
     if (choice.path != PresentPath::WindowSurface && !OpenRenderer(choice.path, &error)) {
+        EndIfCompositorGone();
         if (!HasOwnWindowSurface(videoDriver)) {
             LogAndSay("Cannot make a renderer for the window (%s): %s\n", choice.why.c_str(),
                       error.empty() ? "SDL gave no reason" : error.c_str());

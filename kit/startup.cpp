@@ -126,7 +126,10 @@ int InitializeKit()
     if (ok) {
         SdlCall call("SDL_Init");
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-        if (!ok) LogAndSay("Cannot start SDL video: %s\n", SDL_GetError());
+        if (!ok) {
+            EndIfCompositorGone();
+            LogAndSay("Cannot start SDL video: %s\n", SDL_GetError());
+        }
     }
     if (ok && TTF_Init() != 0) {
         LogAndSay("Cannot start the font renderer: %s\n", TTF_GetError());

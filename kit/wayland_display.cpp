@@ -165,7 +165,7 @@ std::string WaylandDisplayName()
     return name && name[0] ? name : "wayland-0";
 }
 
-bool CheckWaylandCompositor(bool watch, std::string* why)
+bool CheckWaylandCompositor(bool inProgram, std::string* why)
 {
     std::string rest;
     if (!SdlTriesWayland(&rest)) return true;
@@ -175,15 +175,23 @@ bool CheckWaylandCompositor(bool watch, std::string* why)
     bool answers = CompositorAnswers(display);
     wl_display_disconnect(display);
     if (answers) {
-        if (watch && !g_watching.exchange(true)) std::thread(Watch).detach();
+        if (inProgram && !g_watching.exchange(true)) std::thread(Watch).detach();
         return true;
     }
     if (!rest.empty()) {
+        if (inProgram) Log("No Wayland compositor answers at %s: trying %s\n", WaylandDisplayName().c_str(), rest.c_str());
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, rest.c_str(), SDL_HINT_OVERRIDE);
         return true;
     }
     *why = "No Wayland compositor answers at " + WaylandDisplayName();
     return false;
+}
+
+void EndIfCompositorGone()
+{
+    if (!g_watching.load()) return;
+    const std::string death = CompositorGone();
+    if (!death.empty()) EndWithoutDisplay(death);
 }
 
 SdlCall::SdlCall(const char* what)
