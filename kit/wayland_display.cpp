@@ -170,10 +170,12 @@ bool CheckWaylandCompositor(bool inProgram, std::string* why)
     std::string rest;
     if (!SdlTriesWayland(&rest)) return true;
     wl_display* display = wl_display_connect(nullptr);
-    // No socket at all: SDL passes the driver over by itself.
-    if (!display) return true;
-    bool answers = CompositorAnswers(display);
-    wl_display_disconnect(display);
+    bool answers = display && CompositorAnswers(display);
+    if (display) wl_display_disconnect(display);
+    // Where no socket can be reached at all SDL passes the driver over by
+    // itself, to the next one named, or to those it tries when none is.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!display && (!rest.empty() || !asked || !asked[0])) return true;
     if (answers) {
         if (inProgram && !g_watching.exchange(true)) std::thread(Watch).detach();
         return true;

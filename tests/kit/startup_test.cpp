@@ -193,7 +193,7 @@ TEST(KitEntryPoint, AFailedStartSaysWhyInOneLineOnTheErrorOutput)
     };
     const Case cases[] = {
         {"a video driver that cannot start here", {{"SDL_VIDEODRIVER", "wayland"}},
-         "Cannot start SDL video: wayland not available"},
+         "No Wayland compositor answers at wayland-0"},
         {"a video driver SDL does not know", {{"SDL_VIDEODRIVER", "nosuch"}},
          "Cannot start SDL video: nosuch not available"},
         {"no font at all", {{"SDL_VIDEODRIVER", "offscreen"}, {"FONTCONFIG_FILE", "$/fonts.conf"}},
