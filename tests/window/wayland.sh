@@ -17,8 +17,9 @@
 #   before), says why once on its error output and in Log.txt, and leaves the
 #   lock free.
 # - A WAYLAND_DISPLAY where an X server listens, and a renderer that cannot
-#   be made: a failed start (255), said once; SDL's software renderer is
-#   paced by the kit's clock.
+#   be made: a failed start (255), said once; with X11 asked for after
+#   Wayland, the game goes there. SDL's software renderer is paced by the
+#   kit's clock.
 . "$(dirname "$0")/lib.sh"
 
 command -v weston >/dev/null || fail "weston is not installed (tools/setup installs it)"
@@ -385,6 +386,16 @@ reap "Mekurin on an X server's socket"
 [ "$CODE" = 255 ] || fail "Mekurin on an X server's socket: exit code $CODE: $(cat "$SHOTS_DIR/mekurin.out")"
 said_once "Mekurin on an X server's socket" "^No Wayland compositor answers at $x_socket$" "$SHOTS_DIR/mekurin.out"
 echo "Mekurin on an X server's socket: $(cat "$SHOTS_DIR/mekurin.out")"
+# Where the drivers asked for go on to X11, the game goes there.
+SDL_VIDEODRIVER=wayland,x11 WAYLAND_DISPLAY=$x_socket start_game Mekurin mekurin
+grep -q "^No Wayland compositor answers at $x_socket: trying x11$" "$PROGRAM_DIR/Log.txt" ||
+    fail "wayland,x11 on an X server's socket: $(cat "$PROGRAM_DIR/Log.txt")"
+weston_window=$WINDOW
+await_start mekurin window_shown "showed an X window"
+close_window
+expect_exit 0
+WINDOW=$weston_window
+echo "Mekurin on an X server's socket, wayland,x11: $(grep '^Presenting' "$PROGRAM_DIR/Log.txt")"
 LD_PRELOAD="$TOOLS_DIR/libno_renderer.so" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
     spawn_program Yurarin yurarin
 START_NS=$(date +%s%N)
