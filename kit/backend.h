@@ -48,9 +48,10 @@ int ReadSdlMouseButtons();
 enum class PresentPath {
     Renderer,           // SDL's accelerated renderer, waiting for the vertical blank
     WindowSurface,      // the window's own surface, paced by the kit's clock
-    // SDL's renderer over a GL that draws with the CPU, where the window has
-    // no surface of its own (Wayland without a GPU): paced by the kit's
-    // clock, as waiting for the compositor's frame callbacks loses frames.
+    // SDL's renderer drawing with the CPU (over a software rasterizer's GL,
+    // or SDL's software renderer), where the window has no surface of its
+    // own (Wayland without a GPU): paced by the kit's clock, as waiting for
+    // the compositor's frame callbacks loses frames.
     SoftwareRenderer,
 };
 
@@ -63,6 +64,11 @@ struct PresentChoice {
 // it has none or none could be made; rendererFlags: SDL_RendererInfo flags of
 // that renderer, 0 when none could be made; videoDriver: SDL's video driver.
 PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t rendererFlags, const std::string& videoDriver);
+
+// Whether the kit's clock paces the frames shown by `path`, given the flags
+// of the renderer made for it (0 for none): all but an accelerated renderer
+// that waits for the vertical blank.
+bool PacedByKit(PresentPath path, uint32_t rendererFlags);
 
 // Whether SDL's video driver keeps a window surface of its own, in memory,
 // without a renderer behind it.
@@ -92,5 +98,59 @@ private:
     int pid_ = -1;
     int fd_ = -1;
 };
+
+// Under SDL's Wayland driver (wayland_display.cpp).
+// Before SDL starts: where SDL would try its Wayland driver, whether a
+// compositor answers there. Where none does, SDL is steered to the drivers
+// SDL_VIDEODRIVER lists after it, or, with none left, false with the reason
+// in `why`. `inProgram` (not the renderer check's child): that is logged,
+// and where a compositor answers the watchdog over SdlCall starts.
+bool CheckWaylandCompositor(bool inProgram, std::string* why);
+// Where a step of SDL's failed: should the compositor that answered that
+// check have gone meanwhile, ends the program as a lost display.
+void EndIfCompositorGone();
+// WAYLAND_DISPLAY as SDL reads it.
+std::string WaylandDisplayName();
+// Marks a call into SDL that may wait on the compositor, for as long as it
+// lives (nested ones count as the outermost). Should the compositor go while
+// such a call has lasted a moment, the watchdog ends the program as a lost
+// display.
+class SdlCall {
+public:
+    explicit SdlCall(const char* what);
+    ~SdlCall();
+    SdlCall(const SdlCall&) = delete;
+    SdlCall& operator=(const SdlCall&) = delete;
+};
+// The outermost SdlCall under way, or null; safe in a signal handler.
+const char* SdlCallUnderWay();
+// The watchdog looks at the window's own connection from now on.
+void WatchWaylandWindow(SDL_Window* window);
+// How the window's Wayland connection died ("The display wayland-1 went
+// away", or refused a request of the window); empty while it lives, or on
+// another driver.
+std::string WaylandConnectionDeath(SDL_Window* window);
+// weston places a fullscreen surface as it is at the commit that changes its
+// size, with whatever title bar and borders libdecor has not taken away yet:
+// off centre, cropped where the output is smaller. Once the window has become
+// fullscreen or changed size there, one frame a row shorter and the next at
+// its size again have it placed anew. Under the Wayland driver only.
+class FullscreenPlacement {
+public:
+    // Before each frame drawn by a renderer into the window, whose drawable
+    // is width x height.
+    void BeforeFrame(SDL_Window* window, int width, int height);
+
+private:
+    bool fullscreen_ = false;
+    int width_ = 0, height_ = 0;
+    int step_ = 0;   // frames left of the nudge
+};
+// Where a pointer that has left a width x height window by the edge nearest
+// to `last`, its last place inside, is taken to be: just beyond that edge.
+SDL_Point BeyondEdge(SDL_Point last, int width, int height);
+// Ends the process in one line when it crashes (crash_signal.cpp); left to
+// the sanitizers in their build.
+void CatchCrashes();
 
 }  // namespace kitimpl

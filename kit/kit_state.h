@@ -91,7 +91,8 @@ void CloseWindow();
 // Ends the process at once when the display has gone away (`what` says how):
 // says so, lets go of the lock and the log, and touches nothing that would
 // talk to the display (startup.cpp). Exit code 1, or 255 while InitializeKit
-// has not returned yet (a failed start).
+// has not returned yet (a failed start). Also from the watchdog's thread
+// (wayland_display.cpp), while the main thread is stuck inside SDL.
 [[noreturn]] void EndWithoutDisplay(const std::string& what);
 // Ends the process as a failed start (exit code 255) once start-up has
 // returned, when the first frame cannot be shown; the reason is logged and

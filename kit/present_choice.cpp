@@ -45,7 +45,9 @@ uint64_t NowMs()
 {
     std::string answer = "0 ";
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    // SDL would crash on a socket where no compositor answers.
+    std::string noCompositor;
+    if (CheckWaylandCompositor(false, &noCompositor) && SDL_Init(SDL_INIT_VIDEO) == 0) {
         SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
         SDL_Renderer* renderer =
             window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
@@ -90,7 +92,7 @@ PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t renderer
     if (!HasOwnWindowSurface(videoDriver)) {
         // The renderer is the only way there, whatever draws behind it.
         std::string why = "the " + videoDriver + " driver has no window surface of its own";
-        if (!accelerated) return {PresentPath::Renderer, why + ", and no accelerated renderer was found"};
+        if (!accelerated) return {PresentPath::SoftwareRenderer, why + ", and no accelerated renderer was found"};
         if (glRenderer.empty()) return {PresentPath::Renderer, why};
         if (IsSoftwareRasterizer(glRenderer))
             return {PresentPath::SoftwareRenderer,
@@ -102,6 +104,13 @@ PresentChoice ChoosePresentPath(const std::string& glRenderer, uint32_t renderer
     if (IsSoftwareRasterizer(glRenderer))
         return {PresentPath::WindowSurface, "OpenGL renderer is " + glRenderer + ", a software rasterizer"};
     return {PresentPath::Renderer, "OpenGL renderer is " + glRenderer};
+}
+
+bool PacedByKit(PresentPath path, uint32_t rendererFlags)
+{
+    if (path != PresentPath::Renderer) return true;
+    return !(rendererFlags & SDL_RENDERER_PRESENTVSYNC) || !(rendererFlags & SDL_RENDERER_ACCELERATED) ||
+           (rendererFlags & SDL_RENDERER_SOFTWARE);
 }
 
 SDL_Rect FrameInWindow(int windowWidth, int windowHeight, int gameWidth, int gameHeight)

@@ -13,8 +13,6 @@
 #include <string>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <wayland-client-core.h>
 
 #include "backend.h"
 #include "kit_state.h"
@@ -63,36 +61,20 @@ bool NoDisplay(std::string* why)
 // (destroyed while minimised, it would leave the program paused for ever).
 const uint32_t PausedCheckPeriodMs = 250;
 
-// Under the Wayland driver SDL turns a connection the compositor has closed
-// into a quit event, as it does a player's close: the connection tells them
-// apart.
-bool WaylandConnectionLost(SDL_Window* window)
+// Under the Wayland driver SDL turns a connection that has died into a quit
+// event, as it does a player's close: the connection tells them apart. Before
+// a call into SDL that would wait on the dead connection, the program ends.
+void EndIfWaylandConnectionDied()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
-           wl_display_get_error(info.info.wl.display) != 0;
-}
-
-std::string WaylandDisplayName()
-{
-    const char* name = SDL_getenv("WAYLAND_DISPLAY");
-    return name && name[0] ? name : "wayland-0";
+    const std::string death = WaylandConnectionDeath(g_kit.window);
+    if (!death.empty()) EndWithoutDisplay(death);
 }
 
 class SdlWindow : public Backend {
 public:
     // The renderer check's child is already on its way: it keeps Xlib's own
     // handling of a lost display.
-    SdlWindow()
-    {
-        CatchDisplayLoss();
-        // Where frames go through a GL drawn by the CPU (Wayland without a
-        // GPU), one full-screen quad a frame needs no pool of threads: unless
-        // the user says otherwise, llvmpipe draws on the program's own
-        // thread. Only llvmpipe reads this, when SDL starts its GL.
-        setenv("LP_NUM_THREADS", "0", 0);
-    }
+    SdlWindow() { CatchDisplayLoss(); }
     ~SdlWindow() override;
     bool Open() override;
     bool Present(const Surface& frame) override;
@@ -120,6 +102,8 @@ private:
     bool failing_ = false;               // the last frame could not be shown (logged once)
     bool closed_ = false, focused_ = true;
     bool active_ = false;                // as last answered
+    bool pointerLeft_ = false;           // under Wayland: since SDL's leave event
+    FullscreenPlacement fullscreenPlacement_;
 
     // On X11: shown and active as the server says.
     X11Window x11_;
@@ -151,9 +135,23 @@ bool SdlWindow::Open()
     // The click that brings the window back from another reaches the game,
     // as on the desktops the games come from.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
+    // Under Wayland SDL starts its GL with the window. Where that GL draws
+    // with the CPU (no GPU), one full-screen quad a frame needs no pool of
+    // threads: unless the user says otherwise, llvmpipe draws on the
+    // program's own thread. Only llvmpipe reads this.
+    if (wayland) setenv("LP_NUM_THREADS", "0", 0);
+    // There too the compositor may maximise the window or make it fullscreen
+    // at any size, and cuts the connection of a window that keeps its own
+    // size then: SDL follows the size it is given only for a resizable
+    // window. The frame is letterboxed into whatever size that is.
+    const Uint32 resizable = wayland ? SDL_WINDOW_RESIZABLE : 0;
     // Shown at the first frame, once the way of presenting is settled: the
     // check of the display's renderer runs while the program loads.
-    if (!CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN))) return false;
+    SdlCall call("SDL_CreateWindow");
+    if (!CreateKitWindow(SDL_WINDOW_HIDDEN | resizable | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN))) return false;
+    WatchWaylandWindow(g_kit.window);
     x11_ = X11Window(g_kit.window);
     // Every X event, for what SDL does not pass on (X11Window::Notice).
     if (x11_.OnX11()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -166,6 +164,7 @@ bool SdlWindow::Settle()
 {
     if (settled_) return presentable_;
     settled_ = true;
+    SdlCall call("showing the window");
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string videoDriver = driver ? driver : "";
     std::string glRenderer;
@@ -175,6 +174,7 @@ bool SdlWindow::Settle()
         choice = ChoosePresentPath(glRenderer, rendererFlags, videoDriver);
     std::string error;
     if (choice.path != PresentPath::WindowSurface && !OpenRenderer(choice.path, &error)) {
+        EndIfCompositorGone();
         if (!HasOwnWindowSurface(videoDriver)) {
             LogAndSay("Cannot make a renderer for the window (%s): %s\n", choice.why.c_str(),
                       error.empty() ? "SDL gave no reason" : error.c_str());
@@ -184,9 +184,10 @@ bool SdlWindow::Settle()
     }
     if (choice.path != PresentPath::WindowSurface) {
         SDL_RendererInfo info;
-        selfPaced_ = choice.path == PresentPath::SoftwareRenderer;
-        Log("Presenting: accelerated renderer %s, %s (%s)\n",
-            SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?",
+        const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+        selfPaced_ = PacedByKit(choice.path, known ? info.flags : 0);
+        Log("Presenting: %s renderer %s, %s (%s)\n",
+            known && (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", known ? info.name : "?",
             selfPaced_ ? "60 Hz by the kit's clock" : "waiting for the vertical blank", choice.why.c_str());
     } else {
         // Where it can, SDL would back the window's surface with a GL texture
@@ -244,6 +245,7 @@ bool SdlWindow::Show(const Surface& frame)
         int width = 0, height = 0;
         if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
         SDL_Rect to = FrameInWindow(width, height, g_kit.width, g_kit.height);
+        fullscreenPlacement_.BeforeFrame(g_kit.window, width, height);
         if ((to.w != width || to.h != height) &&
             (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0))
             return false;
@@ -272,6 +274,8 @@ bool SdlWindow::Show(const Surface& frame)
 
 bool SdlWindow::Present(const Surface& frame)
 {
+    EndIfWaylandConnectionDied();
+    SdlCall call("presenting a frame");
     bool shown = Settle() && Show(frame);
     if (!shown && !failing_) Log("Cannot show the frame: %s\n", SDL_GetError());
     failing_ = !shown;
@@ -310,7 +314,7 @@ void SdlWindow::Pace()
 void SdlWindow::HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT) {
-        if (WaylandConnectionLost(g_kit.window)) EndWithoutDisplay("The display " + WaylandDisplayName() + " went away");
+        EndIfWaylandConnectionDied();
         closed_ = true;
     } else if (event.type == SDL_SYSWMEVENT) {
         if (x11_.Notice(event)) askAgain_ = true;
@@ -326,6 +330,10 @@ void SdlWindow::HandleEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_EXPOSED:
             if (presentable_) Show(Target());
             break;
+        // Where SDL knows no pointer outside its windows (Wayland), the
+        // pointer's way out is remembered.
+        case SDL_WINDOWEVENT_LEAVE: pointerLeft_ = !x11_.OnX11(); break;
+        case SDL_WINDOWEVENT_ENTER: pointerLeft_ = false; break;
         default: break;
         }
         // Shown, hidden, entered, left...: the server is asked again.
@@ -364,8 +372,12 @@ bool SdlWindow::Pump()
     if (!Settle()) return false;
     uint32_t checkedAtMs = SDL_GetTicks();
     for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) HandleEvent(event);
+        EndIfWaylandConnectionDied();
+        {
+            SdlCall call("SDL_PollEvent");
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) HandleEvent(event);
+        }
         if (closed_) return false;
         if (x11_.OnX11()) LookAtX11Window();
         bool active = Active();
@@ -390,6 +402,7 @@ void SdlWindow::MousePosition(int* x, int* y)
     SDL_GetWindowSize(g_kit.window, &width, &height);
     SDL_Point at{0, 0};
     ReadSdlMousePosition(&at.x, &at.y);
+    if (pointerLeft_) at = BeyondEdge(at, width, height);
     at = WindowToGame(at, FrameInWindow(width, height, g_kit.width, g_kit.height), g_kit.width, g_kit.height);
     *x = at.x;
     *y = at.y;

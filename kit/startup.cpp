@@ -4,8 +4,10 @@
 #include <SDL_ttf.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
+#include "backend.h"
 #include "kit.h"
 #include "kit_internal.h"
 #include "kit_state.h"
@@ -91,6 +93,12 @@ void kitimpl::EndWithoutDisplay(const std::string& what)
     // Before InitializeKit has returned the start has failed: 255, as any
     // other failed start; after it, 1.
     const int code = g_kit.running ? 1 : 255;
+    // The watchdog's thread and the main thread may both find the display
+    // gone: the first ends the process, the other waits for that.
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) {
+        for (;;) pause();
+    }
     LogAndSay("%s: ending\n", what.c_str());
     TearDown(DisplayIs::Gone);
     _exit(code);
@@ -117,8 +125,18 @@ int InitializeKit()
 
     ChooseBackend();   // before SDL starts: it sets SDL up its way
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-    if (!ok) LogAndSay("Cannot start SDL video: %s\n", SDL_GetError());
+    CatchCrashes();
+    std::string noCompositor;
+    bool ok = CheckWaylandCompositor(true, &noCompositor);
+    if (!ok) LogAndSay("%s\n", noCompositor.c_str());
+    if (ok) {
+        SdlCall call("SDL_Init");
+        ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+        if (!ok) {
+            EndIfCompositorGone();
+            LogAndSay("Cannot start SDL video: %s\n", SDL_GetError());
+        }
+    }
     if (ok && TTF_Init() != 0) {
         LogAndSay("Cannot start the font renderer: %s\n", TTF_GetError());
         ok = false;

@@ -36,7 +36,10 @@ bool CreateKitWindow(Uint32 flags)
     if (!Cp932ToUtf8(g_kit.title.c_str(), &title)) title = "GameKit";
     g_kit.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     g_kit.width, g_kit.height, flags);
-    if (!g_kit.window) LogAndSay("Cannot create the window: %s\n", SDL_GetError());
+    if (!g_kit.window) {
+        EndIfCompositorGone();
+        LogAndSay("Cannot create the window: %s\n", SDL_GetError());
+    }
     return g_kit.window != nullptr;
 }
 

@@ -60,8 +60,12 @@ TEST(KitPresentChoice, SoftwareGlGoesToTheWindowSurfaceAndAGpuKeepsTheRenderer)
          "wayland"},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Gl, PresentPath::Renderer,
          "OpenGL renderer is Mesa Intel(R) UHD Graphics 620", "wayland"},
-        {"", 0, PresentPath::Renderer, "the kmsdrm driver has no window surface of its own, and no accelerated",
-         "kmsdrm"},
+        // Only a renderer that draws with the CPU there (SDL's software
+        // one, or none reported accelerated): paced by the kit's clock too.
+        {"", 0, PresentPath::SoftwareRenderer,
+         "the kmsdrm driver has no window surface of its own, and no accelerated", "kmsdrm"},
+        {"", SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE,
+         PresentPath::SoftwareRenderer, "no accelerated renderer was found", "wayland"},
         {"", Gl, PresentPath::Renderer, "the wayland driver has no window surface of its own", "wayland"},
     };
     for (const Case& c : cases) {
@@ -69,6 +73,56 @@ TEST(KitPresentChoice, SoftwareGlGoesToTheWindowSurfaceAndAGpuKeepsTheRenderer)
         kitimpl::PresentChoice choice = kitimpl::ChoosePresentPath(c.glRenderer, c.flags, c.driver);
         EXPECT_EQ(choice.path, c.path);
         EXPECT_NE(choice.why.find(c.why), std::string::npos) << choice.why;
+    }
+}
+
+// The kit's clock paces every way of presenting but a renderer that is
+// accelerated and waits for the vertical blank.
+TEST(KitPresentChoice, OnlyAnAcceleratedRendererWaitingForTheVerticalBlankPacesItself)
+{
+    const uint32_t Vsync = SDL_RENDERER_PRESENTVSYNC, Accelerated = SDL_RENDERER_ACCELERATED;
+    struct Case {
+        PresentPath path;
+        uint32_t flags;
+        bool pacedByKit;
+    };
+    const Case cases[] = {
+        {PresentPath::Renderer, Accelerated | Vsync | SDL_RENDERER_TARGETTEXTURE, false},
+        {PresentPath::Renderer, Accelerated, true},                            // vsync not given
+        {PresentPath::Renderer, SDL_RENDERER_SOFTWARE | Vsync, true},          // SDL's software renderer
+        {PresentPath::Renderer, Accelerated | SDL_RENDERER_SOFTWARE | Vsync, true},
+        {PresentPath::Renderer, 0, true},                                      // flags unknown
+        {PresentPath::SoftwareRenderer, Accelerated | Vsync, true},
+        {PresentPath::WindowSurface, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kitimpl::PacedByKit(c.path, c.flags), c.pacedByKit)
+            << "path " << int(c.path) << ", flags 0x" << std::hex << c.flags;
+    }
+}
+
+// Under Wayland SDL keeps the last place inside the window once the pointer
+// has left: the game is told a place just beyond the edge nearest to it.
+TEST(KitPresentScaling, APointerThatHasLeftIsBeyondTheEdgeItLeftBy)
+{
+    struct Case {
+        SDL_Point last;
+        SDL_Point beyond;
+    };
+    const Case cases[] = {
+        {{3, 200}, {-1, 200}},      // by the left edge
+        {{636, 100}, {640, 100}},   // by the right
+        {{300, 2}, {300, -1}},      // by the top
+        {{320, 479}, {320, 480}},   // by the bottom
+        {{0, 0}, {-1, 0}},          // a corner: by one of its edges
+    };
+    for (const Case& c : cases) {
+        SDL_Point beyond = kitimpl::BeyondEdge(c.last, 640, 480);
+        EXPECT_EQ(beyond.x, c.beyond.x) << "from " << c.last.x << ", " << c.last.y;
+        EXPECT_EQ(beyond.y, c.beyond.y) << "from " << c.last.x << ", " << c.last.y;
+        // Outside the window, and so outside the game's screen however it is scaled.
+        SDL_Point game = kitimpl::WindowToGame(beyond, kitimpl::FrameInWindow(640, 480, 960, 704), 960, 704);
+        EXPECT_TRUE(game.x < 0 || game.y < 0 || game.x >= 960 || game.y >= 704) << game.x << ", " << game.y;
     }
 }
 

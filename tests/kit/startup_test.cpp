@@ -130,6 +130,23 @@ pid_t StartEntryProgram(const std::string& dir, const std::string& runtimeDir)
         {ENTRY_PROGRAM, dir, {{"SDL_VIDEODRIVER", "offscreen"}, {"XDG_RUNTIME_DIR", runtimeDir}}, {}, ""});
 }
 
+// `errors`, the program's error output, is one line, which Log.txt holds
+// once; the lock file in `runtimeDir` is empty and free.
+void ExpectSaidOnceAndLockFree(const std::string& errors, const std::string& log, const std::string& runtimeDir)
+{
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    size_t at = log.find(errors), again = at == std::string::npos ? at : log.find(errors, at + 1);
+    EXPECT_NE(at, std::string::npos) << "the same line in the log:\n" << log;
+    EXPECT_EQ(again, std::string::npos) << "said twice in the log:\n" << log;
+
+    const std::string lock = runtimeDir + "/gamekit-" + std::to_string(geteuid()) + ".lock";
+    EXPECT_EQ(support::ReadFile(lock), "") << "the lock file was written";
+    int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << "the program took no lock";
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is still held: " << std::strerror(errno);
+    close(fd);
+}
+
 int Finish(pid_t child)
 {
     return support::FinishProcess(child);
@@ -193,7 +210,7 @@ TEST(KitEntryPoint, AFailedStartSaysWhyInOneLineOnTheErrorOutput)
     };
     const Case cases[] = {
         {"a video driver that cannot start here", {{"SDL_VIDEODRIVER", "wayland"}},
-         "Cannot start SDL video: wayland not available"},
+         "No Wayland compositor answers at wayland-0"},
         {"a video driver SDL does not know", {{"SDL_VIDEODRIVER", "nosuch"}},
          "Cannot start SDL video: nosuch not available"},
         {"no font at all", {{"SDL_VIDEODRIVER", "offscreen"}, {"FONTCONFIG_FILE", "$/fonts.conf"}},
@@ -251,20 +268,49 @@ TEST(KitEntryPoint, AFirstFrameThatCannotBeShownFailsTheStartWithAReason)
     EXPECT_EQ(WEXITSTATUS(status), 255) << "taken for a closed window?\n" << log;
 
     const std::string said = "Cannot use the window's surface: ";
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     ASSERT_EQ(errors.rfind(said, 0), 0u) << errors;
     const std::string reason = errors.substr(said.size(), errors.find('\n') - said.size());
     EXPECT_NE(reason.find_first_not_of(' '), std::string::npos) << "no reason given: " << errors;
-    size_t at = log.find(errors), again = at == std::string::npos ? at : log.find(errors, at + 1);
-    EXPECT_NE(at, std::string::npos) << "the same line in the log:\n" << log;
-    EXPECT_EQ(again, std::string::npos) << "said twice in the log:\n" << log;
+    ExpectSaidOnceAndLockFree(errors, log, runtimeDir.path());
+}
 
-    const std::string lock = runtimeDir / ("gamekit-" + std::to_string(geteuid()) + ".lock");
-    EXPECT_EQ(support::ReadFile(lock), "") << "the lock file was written";
-    int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << "the program took no lock";
-    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is still held: " << std::strerror(errno);
-    close(fd);
+// A crash inside a library under the program (SDL's Wayland driver, its
+// connection cut as it starts): one line that names the signal and the call
+// into SDL, the same once in Log.txt, the lock let go, and 255 during the
+// start, 1 after. The sanitizer build leaves crashes to the sanitizer.
+TEST(KitEntryPoint, ACrashInsideSdlIsSaidInOneLineAndLetsGoOfTheLock)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports a crash itself";
+#endif
+    struct Case {
+        const char* crashIn;
+        int exitCode;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"SDL_Init", 255, "Crashed (SIGSEGV) in SDL_Init during the start: ending\n"},
+        {"SDL_PollEvent", 1, "Crashed (SIGSEGV) in SDL_PollEvent: ending\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crashIn);
+        support::TempDir runtimeDir, dir;
+        support::WriteFile(dir / "frame", "");
+        support::Process process{ENTRY_PROGRAM,
+                                 dir.path(),
+                                 {{"SDL_VIDEODRIVER", "offscreen"},
+                                  {"XDG_RUNTIME_DIR", runtimeDir.path()},
+                                  {"LD_PRELOAD", CRASH_IN_SDL_LIBRARY},
+                                  {"KIT_TEST_CRASH_IN", c.crashIn}},
+                                 {"WAYLAND_DISPLAY"},
+                                 dir / "stderr.txt"};
+        int status = support::FinishProcess(support::StartProcess(process), 20);
+        std::string errors = support::ReadFile(dir / "stderr.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << errors;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << errors;
+        EXPECT_EQ(errors, c.said);
+        ExpectSaidOnceAndLockFree(errors, support::ReadFile(dir / "Log.txt"), runtimeDir.path());
+    }
 }
 
 // Frame buffers too large for the memory left: the start fails and says so,

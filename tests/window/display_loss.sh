@@ -57,12 +57,9 @@ waits_on_pipe() {
 # as the one line of its error output when that is a file), nothing written
 # into the lock file and the lock free.
 ended() {
-    local program=$1 way=$2 what=$3 code out
-    wait "$PROGRAM_PID"
-    code=$?
-    PROGRAM_PID=""
-    [ "$code" -lt 128 ] || fail "$what: ended by signal $((code - 128))"
-    [ "$code" = 1 ] || fail "$what: exit code $code, expected 1"
+    local program=$1 way=$2 what=$3 out
+    reap "$what"
+    [ "$CODE" = 1 ] || fail "$what: exit code $CODE, expected 1"
     out=""
     [ "$ERROR_OUTPUT" = file ] && out="$SHOTS_DIR/$program.out"
     said_once "$what" "$(said_for "$way")" "$out"
@@ -75,7 +72,7 @@ runs=0
 # lose GAME WAY WHAT: runs GAME (<folder>/<program>) in a window, takes its
 # display away by WAY and checks how the program ended; WHAT names the run.
 lose() {
-    local folder=${1%/*} program=${1#*/} way=$2 what=$3 start took
+    local folder=${1%/*} program=${1#*/} way=$2 what=$3
     start_display
     start_program "$folder" "$program"
     sleep "0.$((RANDOM % 8))"
@@ -84,17 +81,12 @@ lose() {
         sleep 0.3
         kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$what: ended when minimised"
     fi
-    start=$(date +%s%N)
+    START_NS=$(date +%s%N)
     cut "$way" || fail "$what: could not cut the display"
-    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-        [ $(( ($(date +%s%N) - start) / 1000000 )) -gt "$LIMIT_MS" ] && break
-        sleep 0.02
-    done
-    took=$(( ($(date +%s%N) - start) / 1000000 ))
-    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "$what: still running after $LIMIT_MS ms"
+    await_end "$what" "$LIMIT_MS"
     ended "$program" "$way" "$what"
     stop_display
-    [ "$took" -gt "$slowest" ] && slowest=$took
+    [ "$TOOK_MS" -gt "$slowest" ] && slowest=$TOOK_MS
     runs=$((runs + 1))
 }
 
@@ -125,11 +117,8 @@ lose_waiting() {
     done
     waits_on_pipe "$PROGRAM_PID" || fail "$what: the program is not waiting on its error output"
     drain_error_output
-    for _ in $(seq 1 $((LIMIT_MS / 20))); do
-        kill -0 "$PROGRAM_PID" 2>/dev/null || break
-        sleep 0.02
-    done
-    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "$what: still running $LIMIT_MS ms after its error output was read"
+    START_NS=$(date +%s%N)
+    await_end "$what, its error output read" "$LIMIT_MS"
     ended "$program" server "$what"
     for _ in $(seq 1 50); do
         kill -0 "$READER_PID" 2>/dev/null || break

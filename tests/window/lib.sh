@@ -100,6 +100,16 @@ run_program() {
 # Starts <folder>/<program> in a working folder of its own (PROGRAM_DIR) and
 # waits for its window.
 start_program() {
+    spawn_program "$@"
+    await_start "$2" window_shown "showed no window"
+    [ "$ERROR_OUTPUT" = dead ] && exec 9>&-
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    sleep 0.5
+}
+
+# Starts <folder>/<program> in a working folder of its own (PROGRAM_DIR),
+# its error output as ERROR_OUTPUT says; PROGRAM_PID.
+spawn_program() {
     local folder=$1 program=$2 dir
     dir=$(game_dir "$folder")
     PROGRAM_DIR=$dir
@@ -124,16 +134,51 @@ start_program() {
             ;;
     esac
     PROGRAM_PID=$!
+}
+
+# The program's X window is shown: WINDOW.
+window_shown() {
+    WINDOW=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | head -n 1)
+    [ -n "$WINDOW" ]
+}
+
+# await_start PROGRAM CHECK FAILURE: waits (10 s) until the command CHECK
+# succeeds; fails with FAILURE when it never does, or when the program ends
+# first.
+await_start() {
+    local program=$1 check=$2 failure=$3 code
     for _ in $(seq 1 100); do
-        WINDOW=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | head -n 1)
-        [ -n "$WINDOW" ] && break
-        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$program ended before showing a window"
+        "$check" && return 0
+        if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+            wait "$PROGRAM_PID"
+            code=$?
+            PROGRAM_PID=""
+            fail "$program ended with exit code $code before it $failure: $(cat "$SHOTS_DIR/$program.out" 2>/dev/null)"
+        fi
         sleep 0.1
     done
-    [ -n "$WINDOW" ] || fail "$program showed no window"
-    [ "$ERROR_OUTPUT" = dead ] && exec 9>&-
-    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-    sleep 0.5
+    fail "$program $failure"
+}
+
+# await_end WHAT LIMIT_MS: waits until the program has ended, LIMIT_MS at
+# most from START_NS (date +%s%N); TOOK_MS is how long it took.
+await_end() {
+    local what=$1 limit=$2
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        [ $(( ($(date +%s%N) - START_NS) / 1000000 )) -gt "$limit" ] && break
+        sleep 0.02
+    done
+    TOOK_MS=$(( ($(date +%s%N) - START_NS) / 1000000 ))
+    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "$what: still running after $limit ms"
+}
+
+# reap WHAT: the exit code of the program that has ended, as CODE; never a
+# signal (the shell's 128 + its number; 255 is an exit code).
+reap() {
+    wait "$PROGRAM_PID"
+    CODE=$?
+    PROGRAM_PID=""
+    [ "$CODE" -le 128 ] || [ "$CODE" -gt 192 ] || fail "$1: ended by signal $((CODE - 128))"
 }
 
 # Reads the full pipe of ERROR_OUTPUT=full to its end (READER_PID), into
@@ -196,6 +241,32 @@ wait_for_pixel() {
     done
     cp "$s" "$SHOTS_DIR/failed-$what.png"
     fail "$what: ($x, $y) is $got, expected $want from $picture"
+}
+
+# letterbox W H [GAME_W GAME_H]: where a game's screen (640 x 480 unless
+# given) is drawn in a W x H window: sets LEFT, TOP, DRAWN_W and DRAWN_H, the
+# screen scaled by the smaller of W / GAME_W and H / GAME_H, centred.
+letterbox() {
+    local w=$1 h=$2
+    GAME_W=${3:-640} GAME_H=${4:-480}
+    if [ $((w * GAME_H)) -le $((h * GAME_W)) ]; then
+        DRAWN_W=$w DRAWN_H=$(((GAME_H * w + GAME_W / 2) / GAME_W))
+    else
+        DRAWN_W=$(((GAME_W * h + GAME_H / 2) / GAME_H)) DRAWN_H=$h
+    fi
+    LEFT=$(((w - DRAWN_W) / 2)) TOP=$(((h - DRAWN_H) / 2))
+}
+
+# The window's (x, y) of the game's (x, y) after letterbox, printed as "x y".
+scaled() {
+    echo $((LEFT + $1 * DRAWN_W / GAME_W)) $((TOP + $2 * DRAWN_H / GAME_H))
+}
+
+# The screenshot's pixel (x, y) is black: a bar.
+expect_black() {
+    local what=$1 s=$2 x=$3 y=$4 got
+    got=$(pixel "$s" "$x" "$y")
+    same_colour "$got" "0,0,0" || fail "$what: ($x, $y) is $got, not black"
 }
 
 # Prints how many distinct colours a screenshot holds (a blank screen has 1).

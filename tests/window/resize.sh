@@ -9,24 +9,6 @@
 . "$(dirname "$0")/lib.sh"
 
 IMG="$GAMES_DIR/Yurarin/img"
-GAME_W=640 GAME_H=480
-
-# Where the screen is drawn in a W x H window: sets LEFT, TOP, DRAWN_W and
-# DRAWN_H, the screen scaled by the smaller of W / 640 and H / 480.
-letterbox() {
-    local w=$1 h=$2
-    if [ $((w * GAME_H)) -le $((h * GAME_W)) ]; then
-        DRAWN_W=$w DRAWN_H=$((w * GAME_H / GAME_W))
-    else
-        DRAWN_W=$((h * GAME_W / GAME_H)) DRAWN_H=$h
-    fi
-    LEFT=$(((w - DRAWN_W) / 2)) TOP=$(((h - DRAWN_H) / 2))
-}
-
-# The window's (x, y) of the game's (x, y), printed as "x y".
-scaled() {
-    echo $((LEFT + $1 * DRAWN_W / GAME_W)) $((TOP + $2 * DRAWN_H / GAME_H))
-}
 
 # wait_scaled WHAT X Y PICTURE PX PY: wait_for_pixel at the window's place
 # of the game's (X, Y).
@@ -34,13 +16,6 @@ wait_scaled() {
     local at
     at=$(scaled "$2" "$3")
     wait_for_pixel "$1" ${at% *} ${at#* } "${@:4}"
-}
-
-# The screenshot's pixel (x, y) is black: a bar.
-expect_black() {
-    local what=$1 s=$2 x=$3 y=$4 got
-    got=$(pixel "$s" "$x" "$y")
-    same_colour "$got" "0,0,0" || fail "$what: ($x, $y) is $got, not black"
 }
 
 start_display
