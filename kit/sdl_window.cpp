@@ -56,7 +56,8 @@ bool NoDisplay(std::string* why)
 
 // How often a paused program looks after its window: whether it is still
 // there (destroyed while minimised, it would leave the program paused for
-// ever) and, where keys follow the pointer, whether they come to it again.
+// ever), whether to ask again to be shown (the window manager asked is
+// gone) and, where keys follow the pointer, whether they come to it again.
 const uint32_t PausedCheckPeriodMs = 250;
 
 // Under the Wayland driver SDL turns a connection the compositor has closed
@@ -100,6 +101,7 @@ public:
 
 private:
     bool Settle();
+    void ShowWindow();
     bool OpenRenderer(PresentPath path, std::string* error);
     void CloseRenderer();
     bool Show(const Surface& frame);
@@ -193,12 +195,17 @@ bool SdlWindow::Settle()
         selfPaced_ = true;
         Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
     }
+    ShowWindow();
+    presentable_ = true;
+    return true;
+}
+
+void SdlWindow::ShowWindow()
+{
     // On X11 the window manager may show the window late, or never (on
     // another desktop, iconic): the program goes on, paused until it is.
     if (x11_.OnX11()) x11_.AskToShow();
     else SDL_ShowWindow(g_kit.window);
-    presentable_ = true;
-    return true;
 }
 
 bool SdlWindow::OpenRenderer(PresentPath path, std::string* error)
@@ -353,9 +360,9 @@ bool SdlWindow::Pump()
         if (closed_) return false;
         if (Active()) return true;
         // Paused until shown and active again, or closed. The window
-        // destroyed meanwhile ends the program.
+        // destroyed meanwhile ends the program; one not shown may be asked again.
         if (SDL_GetTicks() - checkedAtMs >= PausedCheckPeriodMs) {
-            x11_.EndIfGone();
+            x11_.CheckWhilePaused();
             checkedAtMs = SDL_GetTicks();
         }
         SDL_Delay(10);

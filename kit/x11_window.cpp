@@ -7,10 +7,20 @@
 //   window gets when the focus is PointerRoot (twm, or no window manager any
 //   more), although the server then sends it every key pressed while the
 //   pointer is on it. KeysComeHere asks the server.
+// - SDL looks at the window as it makes it: one destroyed meanwhile leaves
+//   SDL with attributes it never got. The window is checked with a round
+//   trip as soon as SDL has made it.
+// - The window is asked to be shown once: a window manager that goes away
+//   before it has shown it (hung, then killed) leaves it hidden for good, as
+//   a window manager that comes later takes it for withdrawn. While it is
+//   hidden it is asked again when no window manager takes the request, or
+//   another has taken over since.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <cstdio>
 
 #include "backend.h"
 
@@ -20,15 +30,20 @@ X11Window::X11Window(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        WatchOwnWindow(0);
+        return;
+    }
     display_ = info.info.x11.display;
     window_ = info.info.x11.window;
     WatchOwnWindow(window_);
+    EndIfGone();
 }
 
 void X11Window::AskToShow()
 {
     if (!display_) return;
+    askedOf_ = CurrentManager();
     XMapRaised(display_, window_);
     XFlush(display_);
 }
@@ -89,6 +104,34 @@ void X11Window::EndIfGone() const
     // kit's error handler ends the program.
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, window_, &attributes);
+}
+
+X11Window::Manager X11Window::CurrentManager() const
+{
+    // Any client that holds the redirect of the root's children takes the
+    // requests to show them (a stopped window manager still does, a killed
+    // one not); the manager selection's owner changes when another takes over.
+    Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    Manager manager;
+    if (!XGetWindowAttributes(display_, root, &attributes)) return manager;
+    manager.present = (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "WM_S%d", XScreenNumberOfScreen(attributes.screen));
+    manager.owner = XGetSelectionOwner(display_, XInternAtom(display_, name, False));
+    return manager;
+}
+
+void X11Window::CheckWhilePaused()
+{
+    if (!display_) return;
+    XWindowAttributes attributes;
+    // A round trip: a window that is gone ends the program (see EndIfGone).
+    if (!XGetWindowAttributes(display_, window_, &attributes) || attributes.map_state != IsUnmapped) return;
+    // The window manager asked has not shown the window (or has hidden it):
+    // it still decides, unless it has gone.
+    Manager now = CurrentManager();
+    if (!now.present || now.owner != askedOf_.owner || !askedOf_.present) AskToShow();
 }
 
 }  // namespace kitimpl
