@@ -113,26 +113,18 @@ public:
     // Where the focus is None (keys go nowhere) and the pointer is on the
     // window, the window takes the focus. A few round trips.
     bool KeysComeHere() const;
-    // A round trip; the program ends as for a lost display when the window
-    // has been destroyed.
-    void EndIfGone() const;
-    // While the program is paused: EndIfGone, and a window that is not shown
-    // is asked again where no window manager will show it (none takes the
-    // request, or another than the one asked has taken over). A few round trips.
+    // While the program is paused: it ends as for a lost display when the
+    // window has been destroyed; a window not shown is asked again where no
+    // window manager has taken it, or none takes the request. A few round
+    // trips.
     void CheckWhilePaused();
 
 private:
-    // The window manager: whether one takes the requests to show windows,
-    // and the owner of its selection (0 for none).
-    struct Manager {
-        bool present = false;
-        unsigned long owner = 0;
-    };
-    Manager CurrentManager() const;
+    bool ManagerTakesRequests() const;
+    bool TakenByManager() const;
 
     Display* display_ = nullptr;
     unsigned long window_ = 0;
-    Manager askedOf_;   // the one last asked to show the window
 };
 
 }  // namespace kitimpl

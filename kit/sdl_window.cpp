@@ -146,9 +146,9 @@ bool SdlWindow::Open()
     }
     // Shown at the first frame, once the way of presenting is settled: the
     // check of the display's renderer runs while the program loads.
-    if (!CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN))) return false;
-    x11_ = X11Window(g_kit.window);
-    return true;
+    bool made = CreateKitWindow(SDL_WINDOW_HIDDEN | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN));
+    x11_ = X11Window(g_kit.window);   // also where none was made: see WatchOwnWindow
+    return made;
 }
 
 // Whatever keeps the first frame from being shown fails the start: said with

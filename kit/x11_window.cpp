@@ -7,20 +7,19 @@
 //   window gets when the focus is PointerRoot (twm, or no window manager any
 //   more), although the server then sends it every key pressed while the
 //   pointer is on it. KeysComeHere asks the server.
-// - SDL looks at the window as it makes it: one destroyed meanwhile leaves
-//   SDL with attributes it never got. The window is checked with a round
-//   trip as soon as SDL has made it.
-// - The window is asked to be shown once: a window manager that goes away
-//   before it has shown it (hung, then killed) leaves it hidden for good, as
-//   a window manager that comes later takes it for withdrawn. While it is
-//   hidden it is asked again when no window manager takes the request, or
-//   another has taken over since.
+// - SDL looks at the window as it makes it, before the kit knows which it
+//   is: one destroyed meanwhile would leave SDL with attributes it never got.
+//   The kit learns of the window as soon as SDL has made it, and the errors
+//   about it held until then end the program (display_loss.cpp).
+// - A window manager that goes away before it has shown the window (hung
+//   when asked, then killed) would leave it hidden for good: one that comes
+//   later takes it for withdrawn. While the window is hidden, CheckWhilePaused
+//   asks again where no window manager has taken it.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <cstdio>
+#include <X11/Xutil.h>
 
 #include "backend.h"
 
@@ -37,13 +36,11 @@ X11Window::X11Window(SDL_Window* window)
     display_ = info.info.x11.display;
     window_ = info.info.x11.window;
     WatchOwnWindow(window_);
-    EndIfGone();
 }
 
 void X11Window::AskToShow()
 {
     if (!display_) return;
-    askedOf_ = CurrentManager();
     XMapRaised(display_, window_);
     XFlush(display_);
 }
@@ -97,41 +94,44 @@ bool X11Window::KeysComeHere() const
     return false;
 }
 
-void X11Window::EndIfGone() const
+bool X11Window::ManagerTakesRequests() const
 {
-    if (!display_) return;
-    // A round trip: a window that is gone is refused (BadWindow), and the
-    // kit's error handler ends the program.
+    // A client that holds the redirect of the root's children takes the
+    // requests to show them: a stopped window manager still does, a killed
+    // one not.
     XWindowAttributes attributes;
-    XGetWindowAttributes(display_, window_, &attributes);
+    return XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes) &&
+           (attributes.all_event_masks & SubstructureRedirectMask);
 }
 
-X11Window::Manager X11Window::CurrentManager() const
+bool X11Window::TakenByManager() const
 {
-    // Any client that holds the redirect of the root's children takes the
-    // requests to show them (a stopped window manager still does, a killed
-    // one not); the manager selection's owner changes when another takes over.
-    Window root = DefaultRootWindow(display_);
-    XWindowAttributes attributes;
-    Manager manager;
-    if (!XGetWindowAttributes(display_, root, &attributes)) return manager;
-    manager.present = (attributes.all_event_masks & SubstructureRedirectMask) != 0;
-    char name[32];
-    std::snprintf(name, sizeof name, "WM_S%d", XScreenNumberOfScreen(attributes.screen));
-    manager.owner = XGetSelectionOwner(display_, XInternAtom(display_, name, False));
-    return manager;
+    // A window manager that takes a window gives it a WM_STATE, normal or
+    // iconic; a window it has not taken (yet) has none, or withdrawn.
+    Atom state = XInternAtom(display_, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool taken = XGetWindowProperty(display_, window_, state, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                    &after, &data) == Success &&
+                 format == 32 && count == 1 && *reinterpret_cast<long*>(data) != WithdrawnState;
+    if (data) XFree(data);
+    return taken;
 }
 
 void X11Window::CheckWhilePaused()
 {
     if (!display_) return;
     XWindowAttributes attributes;
-    // A round trip: a window that is gone ends the program (see EndIfGone).
+    // A round trip: a window that is gone is refused (BadWindow), and the
+    // kit's error handler ends the program.
     if (!XGetWindowAttributes(display_, window_, &attributes) || attributes.map_state != IsUnmapped) return;
-    // The window manager asked has not shown the window (or has hidden it):
-    // it still decides, unless it has gone.
-    Manager now = CurrentManager();
-    if (!now.present || now.owner != askedOf_.owner || !askedOf_.present) AskToShow();
+    // Not shown. A window manager that has taken the window decides when to
+    // show it; one that has not (hung when asked, or started after and
+    // taking it for withdrawn) is asked again, as the server is where there
+    // is none.
+    if (!ManagerTakesRequests() || !TakenByManager()) AskToShow();
 }
 
 }  // namespace kitimpl

@@ -12,6 +12,10 @@
 # - a drag from a window that does not exist, over each game (no window
 #   manager): the game's answers to it are refused, which must not end the
 #   game; Log.txt says so once however often it comes.
+# - another program that destroys every new top-level window while its
+#   program is still making it: each game ends as for a lost window.
+# - a window manager hung when the game asks to be shown, then killed: the
+#   window is shown within 3 s, with no window manager or under a new one.
 . "$(dirname "$0")/lib.sh"
 
 WM_DIR="$WORK_DIR/wm"
@@ -236,6 +240,73 @@ dnd_case() {
     stop_all
 }
 
+# destroyed GAME: another program destroys each new top-level window as the
+# server announces it, while the game's program is still making its own (no
+# window manager). Three runs, each ending as for a lost window (1, or 255
+# before the start has finished), said once, the lock free; no error about
+# the window taken for another's ("going on").
+destroyed_case() {
+    local game=$1 folder=${1^} out="$SHOTS_DIR/$1.out" code
+    echo "destroyed as made, $game"
+    start_display
+    "$TOOLS_DIR/xdestroy" > "$WM_DIR/destroy" &
+    OTHER_PID=$!
+    for _ in $(seq 1 50); do
+        [ -s "$WM_DIR/destroy" ] && break
+        sleep 0.1
+    done
+    [ -s "$WM_DIR/destroy" ] || fail "destroyed as made: the destroying program did not start"
+    for run in 1 2 3; do
+        PROGRAM_DIR=$(game_dir "$folder")
+        ( cd "$PROGRAM_DIR" && exec timeout 20 "$GAMES_DIR/$folder/$game" ) > "$out" 2>&1
+        code=$?
+        [ "$code" = 1 ] || [ "$code" = 255 ] ||
+            fail "destroyed as made, $game, run $run: exit code $code: $(cat "$out")"
+        said_once "destroyed as made, $game, run $run" \
+            "^The display $DISPLAY refused a request of the window (.*): ending$" "$out"
+        ! grep -q 'going on' "$PROGRAM_DIR/Log.txt" ||
+            fail "destroyed as made, $game, run $run: $(grep 'going on' "$PROGRAM_DIR/Log.txt")"
+    done
+    stop_all
+}
+
+# wm-gone WAY GAME: openbox hangs (stopped) before the game starts, so that
+# the game's request to be shown waits there; then it is killed. WAY "none"
+# leaves no window manager, "twm" starts twm at once, "taken" leaves none
+# with the window marked as taken (WM_STATE normal), as by a window manager
+# killed while it takes it: within 3 s the window is shown, and the game
+# answers.
+wm_gone_case() {
+    local way=$1 game=$2
+    echo "window manager gone before showing the window, $way, $game"
+    start_display
+    start_openbox
+    kill -STOP "$WM_PID"
+    start_unshown "${game^}" "$game"
+    if [ "$way" = taken ]; then
+        xprop -id "$WINDOW" -f WM_STATE 32cc -set WM_STATE 1,0 || fail "could not mark the window taken"
+    fi
+    kill -KILL "$WM_PID"
+    wait "$WM_PID" 2>/dev/null
+    WM_PID=""
+    if [ "$way" = twm ]; then
+        twm -f "$WM_DIR/twmrc" >/dev/null 2>&1 &
+        WM_PID=$!
+    fi
+    for _ in $(seq 1 30); do
+        xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' && break
+        sleep 0.1
+    done
+    xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' ||
+        fail "window manager gone, $way: $game's window not shown within 3 s"
+    xdotool mousemove --window "$WINDOW" 300 200
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+    sleep 0.3
+    title_shown "$game"
+    answers "$game"
+    stop_all
+}
+
 twm_case away mekurin
 twm_case away yurarin
 twm_case wm-ends pitchora
@@ -256,3 +327,14 @@ for game in mekurin pitchora yurarin; do
     dnd_case "$game"
 done
 pass "a drag from a window that does not exist over each game: each goes on and says so once"
+
+for game in mekurin pitchora yurarin; do
+    destroyed_case "$game"
+done
+pass "another program destroying each new top-level window as it is made: each game ends as for a lost window, said once, the lock free"
+
+wm_gone_case none mekurin
+wm_gone_case twm pitchora
+wm_gone_case taken yurarin
+wm_gone_case twm yurarin
+pass "openbox hung when asked to show the window, then killed: the window shown within 3 s with no window manager (Mekurin; Yurarin marked taken) and under twm started after (Pitchora, Yurarin); each game answers"
