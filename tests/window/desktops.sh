@@ -49,6 +49,10 @@ cat > "$WM_DIR/rc.xml" <<'EOF'
   </applications>
 </openbox_config>
 EOF
+# The same, the games' windows opened iconic instead (and shown again at
+# once, without an animation).
+sed -e 's|<desktop>2</desktop>|<iconic>yes</iconic>|' \
+    -e 's|<applications>|<theme><animateIconify>no</animateIconify></theme>&|' "$WM_DIR/rc.xml" > "$WM_DIR/rc-iconic.xml"
 
 # Ends the window manager and the other window, then the X server. (When a
 # test fails, they end with the X server.)
@@ -77,9 +81,10 @@ start_twm() {
     fail "twm did not frame the other window"
 }
 
+# start_openbox [CONFIG]: rc.xml unless another is named.
 start_openbox() {
     XDG_CONFIG_HOME="$WM_DIR" XDG_CACHE_HOME="$WM_DIR" \
-        openbox --sm-disable --config-file "$WM_DIR/rc.xml" >/dev/null 2>&1 &
+        openbox --sm-disable --config-file "$WM_DIR/${1:-rc.xml}" >/dev/null 2>&1 &
     WM_PID=$!
     for _ in $(seq 1 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
@@ -107,7 +112,16 @@ start_unshown() {
     [ -n "$WINDOW" ] || fail "$program made no window"
     grep -q '^Presenting:' "$PROGRAM_DIR/Log.txt" || fail "$program did not reach its first frame"
     sleep 0.5
-    xwininfo -id "$WINDOW" | grep -q 'Map State: IsUnMapped' || fail "$program's window is shown on the first desktop"
+    xwininfo -id "$WINDOW" | grep -q 'Map State: IsUnMapped' || fail "$program's window is shown at once"
+}
+
+# wait_shown WHAT: the game's window is shown (viewable) within 3 s.
+wait_shown() {
+    for _ in $(seq 1 30); do
+        xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' && return 0
+        sleep 0.1
+    done
+    fail "$1 not shown within 3 s"
 }
 
 # The game's title is on the screen.
@@ -166,12 +180,14 @@ twm_case() {
 
 # openbox CASE GAME: the game's window never shown; CASE "wm-close" has the
 # window manager close it, "destroy" destroys it, "desktop" goes to the
-# desktop it is on.
+# desktop it is on; "iconic" has it opened iconic, where it stays (the game
+# does not ask again to be shown a window openbox has taken) until it is
+# activated.
 openbox_case() {
     local way=$1 game=$2
     echo "openbox, $way, $game"
     start_display
-    start_openbox
+    if [ "$way" = iconic ]; then start_openbox rc-iconic.xml; else start_openbox; fi
     start_unshown "${game^}" "$game"
     case $way in
         wm-close)
@@ -186,6 +202,14 @@ openbox_case() {
             ;;
         desktop)
             xdotool set_desktop 1 || fail "could not go to the second desktop"
+            title_shown "$game"
+            answers "$game"
+            ;;
+        iconic)
+            sleep 1
+            xwininfo -id "$WINDOW" | grep -q 'Map State: IsUnMapped' || fail "openbox, iconic: $game's window shown"
+            xdotool windowactivate "$WINDOW" || fail "could not activate the window"
+            wait_shown "openbox, iconic: $game's window activated"
             title_shown "$game"
             answers "$game"
             ;;
@@ -293,12 +317,7 @@ wm_gone_case() {
         twm -f "$WM_DIR/twmrc" >/dev/null 2>&1 &
         WM_PID=$!
     fi
-    for _ in $(seq 1 30); do
-        xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' && break
-        sleep 0.1
-    done
-    xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' ||
-        fail "window manager gone, $way: $game's window not shown within 3 s"
+    wait_shown "window manager gone, $way: $game's window"
     xdotool mousemove --window "$WINDOW" 300 200
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null
     sleep 0.3
@@ -321,7 +340,8 @@ openbox_case wm-close yurarin
 openbox_case destroy pitchora
 openbox_case desktop mekurin
 openbox_case desktop yurarin
-pass "openbox, window on another desktop: closed by openbox (0), destroyed (1, said once, lock free), shown by going there"
+openbox_case iconic pitchora
+pass "openbox, window on another desktop: closed by openbox (0), destroyed (1, said once, lock free), shown by going there; opened iconic: stays so until activated"
 
 for game in mekurin pitchora yurarin; do
     dnd_case "$game"
