@@ -273,13 +273,7 @@ destroyed_case() {
     local game=$1 folder=${1^} out="$SHOTS_DIR/$1.out" code
     echo "destroyed as made, $game"
     start_display
-    "$TOOLS_DIR/xdestroy" > "$WM_DIR/destroy" &
-    OTHER_PID=$!
-    for _ in $(seq 1 50); do
-        [ -s "$WM_DIR/destroy" ] && break
-        sleep 0.1
-    done
-    [ -s "$WM_DIR/destroy" ] || fail "destroyed as made: the destroying program did not start"
+    OTHER_PID=$("$TOOLS_DIR/xdestroy") || fail "destroyed as made: the destroying program did not start"
     for run in 1 2 3; do
         PROGRAM_DIR=$(game_dir "$folder")
         ( cd "$PROGRAM_DIR" && exec timeout 20 "$GAMES_DIR/$folder/$game" ) > "$out" 2>&1

@@ -1,10 +1,12 @@
 /* Another program that destroys every new top-level window:
      xdestroy
-   destroys each window made on the root (but its own) as soon as the server
-   announces it (CreateNotify), the window's program still at work making it.
-   Prints "ready" once it watches, then stays until it is killed. */
+   destroys each window made on the root as soon as the server announces it
+   (CreateNotify), the window's program still at work making it. Returns once
+   it watches, printing the pid of the process that goes on watching until
+   it is killed or the display goes away. */
 #include <X11/Xlib.h>
 #include <stdio.h>
+#include <unistd.h>
 
 // Destroying a window its program has already let go of is refused: no matter.
 static int Ignore(Display*, XErrorEvent*)
@@ -23,8 +25,17 @@ int main()
     Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
-    printf("ready\n");
-    fflush(stdout);
+    pid_t watcher = fork();
+    if (watcher < 0) {
+        perror("xdestroy: fork");
+        return 1;
+    }
+    if (watcher > 0) {
+        printf("%d\n", (int)watcher);
+        return 0;
+    }
+    // The caller reads the pid to the end of the output: the watcher keeps none.
+    if (!freopen("/dev/null", "w", stdout)) return 1;
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
