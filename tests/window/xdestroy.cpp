@@ -14,6 +14,12 @@ static int Ignore(Display*, XErrorEvent*)
     return 0;
 }
 
+// The display gone: the watcher's work is over.
+static int End(Display*)
+{
+    _exit(0);
+}
+
 int main()
 {
     Display* display = XOpenDisplay(NULL);
@@ -22,6 +28,7 @@ int main()
         return 1;
     }
     XSetErrorHandler(Ignore);
+    XSetIOErrorHandler(End);
     Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
@@ -31,8 +38,10 @@ int main()
         return 1;
     }
     if (watcher > 0) {
+        // The connection is the watcher's now: left as it is, without exit handlers.
         printf("%d\n", (int)watcher);
-        return 0;
+        fflush(stdout);
+        _exit(0);
     }
     // The caller reads the pid to the end of the output: the watcher keeps none.
     if (!freopen("/dev/null", "w", stdout)) return 1;
