@@ -9,6 +9,15 @@
 // own (a GL driver's, say) may still wait on the dead connection. The kit
 // itself needs none: its backend is no static object, and its lock and log
 // are let go before.
+//
+// The program's own window: a request about it refused as BadWindow or
+// BadDrawable means it is gone (destroyed by another program) or was never
+// one, and ends the program as a lost display, whenever it comes. SDL itself
+// asks about the window while it makes it, before the kit knows which window
+// it is: until then such errors are held, one per window, and judged once
+// the kit knows (WatchOwnWindow). Any other refused request is about
+// something else, such as a window of another program (the source of a drag
+// that has closed): it is logged once per kind and the program goes on.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -20,11 +29,33 @@ namespace kitimpl {
 
 namespace {
 
+bool g_ownWindowKnown = false;
 unsigned long g_ownWindow = 0;
+
+// Errors about windows before the own window is known, one per window.
+const int MaxHeld = 16;
+XErrorEvent g_held[MaxHeld];
+int g_heldCount = 0;
+
+// The kinds of error (error, request) logged so far; past MaxKinds, no more
+// are logged.
+const int MaxKinds = 64;
+unsigned long g_kindsLogged[MaxKinds];
+int g_kindsLoggedCount = 0;
 
 int ConnectionLost(Display* display)
 {
     EndWithoutDisplay("The display " + std::string(DisplayString(display)) + " went away");
+}
+
+bool AboutAWindow(const XErrorEvent& error)
+{
+    return error.error_code == BadWindow || error.error_code == BadDrawable;
+}
+
+bool AboutOwnWindow(const XErrorEvent& error)
+{
+    return g_ownWindowKnown && g_ownWindow != 0 && error.resourceid == g_ownWindow && AboutAWindow(error);
 }
 
 // "X_GetWindowAttributes" for a core request; an extension's by its codes.
@@ -40,34 +71,56 @@ std::string RequestName(Display* display, const XErrorEvent& error)
     return name;
 }
 
-// A request the display refused. SDL passes on only those it did not expect.
-// One about the program's own window, which is gone (destroyed by another
-// program) or was never one, ends the program as a lost display. Any other
-// is about something else: a window of another program, such as the source
-// of a drag that has closed; it is logged once per kind and the program goes
-// on. Nothing here may talk to the display.
-int RequestRefused(Display* display, XErrorEvent* error)
+std::string ErrorText(Display* display, const XErrorEvent& error)
 {
     char text[128] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    const std::string request = RequestName(display, *error);
-    bool ownWindow = g_ownWindow != 0 && error->resourceid == g_ownWindow &&
-                     (error->error_code == BadWindow || error->error_code == BadDrawable);
-    if (ownWindow) {
-        EndWithoutDisplay("The display " + std::string(DisplayString(display)) + " refused a request of the window (" +
-                          text + ", " + request + ")");
+    XGetErrorText(display, error.error_code, text, sizeof text);
+    return text;
+}
+
+[[noreturn]] void EndForOwnWindow(Display* display, const XErrorEvent& error)
+{
+    EndWithoutDisplay("The display " + std::string(DisplayString(display)) + " refused a request of the window (" +
+                      ErrorText(display, error) + ", " + RequestName(display, error) + ")");
+}
+
+bool FirstOfItsKind(const XErrorEvent& error)
+{
+    unsigned long kind = (unsigned long)error.error_code << 16 | (unsigned long)error.request_code << 8 |
+                         error.minor_code;
+    for (int i = 0; i < g_kindsLoggedCount; ++i) {
+        if (g_kindsLogged[i] == kind) return false;
     }
-    static unsigned long seen[64];
-    static int seenCount = 0;
-    unsigned long kind = (unsigned long)error->error_code << 16 | (unsigned long)error->request_code << 8 |
-                         error->minor_code;
-    for (int i = 0; i < seenCount; ++i) {
-        if (seen[i] == kind) return 0;
+    if (g_kindsLoggedCount == MaxKinds) return false;
+    g_kindsLogged[g_kindsLoggedCount++] = kind;
+    return true;
+}
+
+void LogGoingOn(Display* display, const XErrorEvent& error)
+{
+    if (!FirstOfItsKind(error)) return;
+    Log("The display %s refused a request (%s, %s on resource 0x%lx): going on\n", DisplayString(display),
+        ErrorText(display, error).c_str(), RequestName(display, error).c_str(), error.resourceid);
+}
+
+// Keeps the error until the own window is known; false when there is no room.
+bool Hold(const XErrorEvent& error)
+{
+    for (int i = 0; i < g_heldCount; ++i) {
+        if (g_held[i].resourceid == error.resourceid) return true;
     }
-    if (seenCount == 64) return 0;
-    seen[seenCount++] = kind;
-    Log("The display %s refused a request (%s, %s on resource 0x%lx): going on\n", DisplayString(display), text,
-        request.c_str(), error->resourceid);
+    if (g_heldCount == MaxHeld) return false;
+    g_held[g_heldCount++] = error;
+    return true;
+}
+
+// A request the display refused. SDL passes on only those it did not expect.
+// Nothing here may talk to the display.
+int RequestRefused(Display* display, XErrorEvent* error)
+{
+    if (AboutOwnWindow(*error)) EndForOwnWindow(display, *error);
+    if (!g_ownWindowKnown && AboutAWindow(*error) && Hold(*error)) return 0;
+    LogGoingOn(display, *error);
     return 0;
 }
 
@@ -83,7 +136,13 @@ void CatchDisplayLoss()
 
 void WatchOwnWindow(unsigned long window)
 {
+    g_ownWindowKnown = true;
     g_ownWindow = window;
+    for (int i = 0; i < g_heldCount; ++i) {
+        if (AboutOwnWindow(g_held[i])) EndForOwnWindow(g_held[i].display, g_held[i]);
+    }
+    for (int i = 0; i < g_heldCount; ++i) LogGoingOn(g_held[i].display, g_held[i]);
+    g_heldCount = 0;
 }
 
 }  // namespace kitimpl

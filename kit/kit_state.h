@@ -99,8 +99,8 @@ void CloseWindow();
 // said already (startup.cpp).
 [[noreturn]] void EndFailedStart();
 void CatchDisplayLoss();        // display_loss.cpp; before SDL starts
-// The X window that is the program's own: an X error about it ends the
-// program, any other is logged and the program goes on.
+// The X window that is the program's own (0 for none), as soon as SDL has
+// made it: what an X error about it does is said in display_loss.cpp.
 void WatchOwnWindow(unsigned long window);
 void SeedRandomUpTo();          // random.cpp
 bool OpenDefaultFont();         // text.cpp

@@ -58,7 +58,8 @@ bool NoDisplay(std::string* why)
 // How often the program asks the server about its window when nothing has
 // told it of a change: on X11 whether the keys come to it (they follow the
 // pointer where the focus is PointerRoot); paused, whether it is still there
-// (destroyed while minimised, it would leave the program paused for ever).
+// (destroyed while minimised, it would leave the program paused for ever)
+// and whether to ask again to be shown (the window manager asked is gone).
 const uint32_t PausedCheckPeriodMs = 250;
 
 // Under the Wayland driver SDL turns a connection that has died into a quit
@@ -86,6 +87,7 @@ public:
 
 private:
     bool Settle();
+    void ShowWindow();
     bool OpenRenderer(PresentPath path, std::string* error);
     void CloseRenderer();
     bool Show(const Surface& frame);
@@ -150,12 +152,12 @@ bool SdlWindow::Open()
     // Shown at the first frame, once the way of presenting is settled: the
     // check of the display's renderer runs while the program loads.
     SdlCall call("SDL_CreateWindow");
-    if (!CreateKitWindow(SDL_WINDOW_HIDDEN | resizable | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN))) return false;
+    bool made = CreateKitWindow(SDL_WINDOW_HIDDEN | resizable | (g_kit.windowed ? 0 : SDL_WINDOW_FULLSCREEN));
     WatchWaylandWindow(g_kit.window);
-    x11_ = X11Window(g_kit.window);
+    x11_ = X11Window(g_kit.window);   // also where none was made: see WatchOwnWindow
     // Every X event, for what SDL does not pass on (X11Window::Notice).
     if (x11_.OnX11()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    return true;
+    return made;
 }
 
 // Whatever keeps the first frame from being shown fails the start: said with
@@ -205,12 +207,17 @@ bool SdlWindow::Settle()
         selfPaced_ = true;
         Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
     }
+    ShowWindow();
+    presentable_ = true;
+    return true;
+}
+
+void SdlWindow::ShowWindow()
+{
     // On X11 the window manager may show the window late, or never (on
     // another desktop, iconic): the program goes on, paused until it is.
     if (x11_.OnX11()) x11_.AskToShow();
     else SDL_ShowWindow(g_kit.window);
-    presentable_ = true;
-    return true;
 }
 
 bool SdlWindow::OpenRenderer(PresentPath path, std::string* error)
@@ -387,9 +394,9 @@ bool SdlWindow::Pump()
         active_ = active;
         if (active) return true;
         // Paused until shown and active again, or closed. The window
-        // destroyed meanwhile ends the program.
+        // destroyed meanwhile ends the program; one not shown may be asked again.
         if (SDL_GetTicks() - checkedAtMs >= PausedCheckPeriodMs) {
-            x11_.EndIfGone();
+            x11_.CheckWhilePaused();
             checkedAtMs = SDL_GetTicks();
         }
         SDL_Delay(10);

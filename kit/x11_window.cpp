@@ -10,10 +10,19 @@
 //   while the pointer is on it. WhereKeysGo asks the server instead.
 // - SDL ignores the focus events of another program's keyboard grab (a
 //   window manager's menu, a screen locker): Notice follows them.
+// - SDL looks at the window as it makes it, before the kit knows which it
+//   is: one destroyed meanwhile would leave SDL with attributes it never got.
+//   The kit learns of the window as soon as SDL has made it, and the errors
+//   about it held until then end the program (display_loss.cpp).
+// - A window manager that goes away before it has shown the window (hung
+//   when asked, then killed) would leave it hidden for good: one that comes
+//   later takes it for withdrawn. While the window is hidden, CheckWhilePaused
+//   asks again where no window manager has taken it.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "kit_state.h"
 #include "x11_window.h"
@@ -44,7 +53,10 @@ X11Window::X11Window(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        WatchOwnWindow(0);
+        return;
+    }
     display_ = info.info.x11.display;
     window_ = info.info.x11.window;
     WatchOwnWindow(window_);
@@ -80,13 +92,44 @@ void X11Window::TakeFocusIfNoWindowManager()
     if (!exists || WindowNamedBy(display_, named, check) != named) TakeFocus();
 }
 
-void X11Window::EndIfGone() const
+bool X11Window::ManagerTakesRequests() const
+{
+    // A client that holds the redirect of the root's children takes the
+    // requests to show them: a stopped window manager still does, a killed
+    // one not.
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes) &&
+           (attributes.all_event_masks & SubstructureRedirectMask);
+}
+
+bool X11Window::TakenByManager() const
+{
+    // A window manager that takes a window gives it a WM_STATE, normal or
+    // iconic; a window it has not taken (yet) has none, or withdrawn.
+    Atom state = XInternAtom(display_, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool taken = XGetWindowProperty(display_, window_, state, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                    &after, &data) == Success &&
+                 format == 32 && count == 1 && *reinterpret_cast<long*>(data) != WithdrawnState;
+    if (data) XFree(data);
+    return taken;
+}
+
+void X11Window::CheckWhilePaused()
 {
     if (!display_) return;
+    XWindowAttributes attributes;
     // A round trip: a window that is gone is refused (BadWindow), and the
     // kit's error handler ends the program.
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display_, window_, &attributes);
+    if (!XGetWindowAttributes(display_, window_, &attributes) || attributes.map_state != IsUnmapped) return;
+    // Not shown. A window manager that has taken the window decides when to
+    // show it; one that has not (hung when asked, or started after and
+    // taking it for withdrawn) is asked again, as the server is where there
+    // is none.
+    if (!ManagerTakesRequests() || !TakenByManager()) AskToShow();
 }
 
 // Focus and pointer: where the focus is PointerRoot, the root or one of the

@@ -19,9 +19,11 @@ public:
     void AskToShow();
     // Once shown: where no window manager gives the focus, takes it.
     void TakeFocusIfNoWindowManager();
-    // A round trip; the program ends as for a lost display when the window
-    // has been destroyed.
-    void EndIfGone() const;
+    // While the program is paused: it ends as for a lost display when the
+    // window has been destroyed; a window not shown is asked again where no
+    // window manager has taken it, or none takes the request. A few round
+    // trips.
+    void CheckWhilePaused();
 
     // Where the server sends the player's keys now. It sends them only to a
     // window on the screen (mapped, with every ancestor): one that has them
@@ -42,6 +44,9 @@ public:
     bool KeyboardGrabbed() const { return grabbed_; }
 
 private:
+    bool ManagerTakesRequests() const;
+    bool TakenByManager() const;
+
     Display* display_ = nullptr;
     unsigned long window_ = 0;
     bool grabbed_ = false;

@@ -20,6 +20,10 @@
 # - a drag from a window that does not exist, over each game (no window
 #   manager): the game's answers to it are refused, which must not end the
 #   game; Log.txt says so once however often it comes.
+# - another program that destroys every new top-level window while its
+#   program is still making it: each game ends as for a lost window.
+# - a window manager hung when the game asks to be shown, then killed: the
+#   window is shown within 3 s, with no window manager or under a new one.
 . "$(dirname "$0")/lib.sh"
 
 WM_DIR="$WORK_DIR/wm"
@@ -55,6 +59,10 @@ cat > "$WM_DIR/rc.xml" <<'EOF'
   </applications>
 </openbox_config>
 EOF
+# The same, the games' windows opened iconic instead (and shown again at
+# once, without an animation).
+sed -e 's|<desktop>2</desktop>|<iconic>yes</iconic>|' \
+    -e 's|<applications>|<theme><animateIconify>no</animateIconify></theme>&|' "$WM_DIR/rc.xml" > "$WM_DIR/rc-iconic.xml"
 
 # openbox giving new windows no focus.
 cat > "$WM_DIR/rc-nofocus.xml" <<'EOF'
@@ -171,6 +179,15 @@ expect_frames() {
     esac
 }
 
+# wait_shown WHAT: the game's window is shown (viewable) within 3 s.
+wait_shown() {
+    for _ in $(seq 1 30); do
+        xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' && return 0
+        sleep 0.1
+    done
+    fail "$1 not shown within 3 s"
+}
+
 # The game's title is on the screen.
 title_shown() {
     case $1 in
@@ -228,12 +245,14 @@ twm_case() {
 
 # openbox CASE GAME: the game's window never shown; CASE "wm-close" has the
 # window manager close it, "destroy" destroys it, "desktop" goes to the
-# desktop it is on.
+# desktop it is on; "iconic" has it opened iconic, where it stays (the game
+# does not ask again to be shown a window openbox has taken) until it is
+# activated.
 openbox_case() {
     local way=$1 game=$2
     echo "openbox, $way, $game"
     start_display
-    start_openbox
+    if [ "$way" = iconic ]; then start_openbox rc-iconic.xml; else start_openbox; fi
     start_unfocused "${game^}" "$game"
     case $way in
         wm-close)
@@ -248,6 +267,14 @@ openbox_case() {
             ;;
         desktop)
             xdotool set_desktop 1 || fail "could not go to the second desktop"
+            title_shown "$game"
+            answers "$game"
+            ;;
+        iconic)
+            sleep 1
+            xwininfo -id "$WINDOW" | grep -q 'Map State: IsUnMapped' || fail "openbox, iconic: $game's window shown"
+            xdotool windowactivate "$WINDOW" || fail "could not activate the window"
+            wait_shown "openbox, iconic: $game's window activated"
             title_shown "$game"
             answers "$game"
             ;;
@@ -408,6 +435,62 @@ dnd_case() {
     stop_all
 }
 
+# destroyed GAME: another program destroys each new top-level window as the
+# server announces it, while the game's program is still making its own (no
+# window manager). Three runs, each ending as for a lost window (1, or 255
+# before the start has finished), said once, the lock free; no error about
+# the window taken for another's ("going on").
+destroyed_case() {
+    local game=$1 folder=${1^} out="$SHOTS_DIR/$1.out" code
+    echo "destroyed as made, $game"
+    start_display
+    OTHER_PID=$("$TOOLS_DIR/xdestroy") || fail "destroyed as made: the destroying program did not start"
+    for run in 1 2 3; do
+        PROGRAM_DIR=$(game_dir "$folder")
+        ( cd "$PROGRAM_DIR" && exec timeout 20 "$GAMES_DIR/$folder/$game" ) > "$out" 2>&1
+        code=$?
+        [ "$code" = 1 ] || [ "$code" = 255 ] ||
+            fail "destroyed as made, $game, run $run: exit code $code: $(cat "$out")"
+        said_once "destroyed as made, $game, run $run" \
+            "^The display $DISPLAY refused a request of the window (.*): ending$" "$out"
+        ! grep -q 'going on' "$PROGRAM_DIR/Log.txt" ||
+            fail "destroyed as made, $game, run $run: $(grep 'going on' "$PROGRAM_DIR/Log.txt")"
+    done
+    stop_all
+}
+
+# wm-gone WAY GAME: openbox hangs (stopped) before the game starts, so that
+# the game's request to be shown waits there; then it is killed. WAY "none"
+# leaves no window manager, "twm" starts twm at once, "taken" leaves none
+# with the window marked as taken (WM_STATE normal), as by a window manager
+# killed while it takes it: within 3 s the window is shown, and the game
+# answers.
+wm_gone_case() {
+    local way=$1 game=$2
+    echo "window manager gone before showing the window, $way, $game"
+    start_display
+    start_openbox
+    kill -STOP "$WM_PID"
+    start_unfocused "${game^}" "$game"
+    if [ "$way" = taken ]; then
+        xprop -id "$WINDOW" -f WM_STATE 32cc -set WM_STATE 1,0 || fail "could not mark the window taken"
+    fi
+    kill -KILL "$WM_PID"
+    wait "$WM_PID" 2>/dev/null
+    WM_PID=""
+    if [ "$way" = twm ]; then
+        twm -f "$WM_DIR/twmrc" >/dev/null 2>&1 &
+        WM_PID=$!
+    fi
+    wait_shown "window manager gone, $way: $game's window"
+    xdotool mousemove --window "$WINDOW" 300 200
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+    sleep 0.3
+    title_shown "$game"
+    answers "$game"
+    stop_all
+}
+
 twm_case away mekurin
 twm_case away yurarin
 twm_case wm-ends pitchora
@@ -434,9 +517,21 @@ openbox_case wm-close yurarin
 openbox_case destroy pitchora
 openbox_case desktop mekurin
 openbox_case desktop yurarin
-pass "openbox, window on another desktop: closed by openbox (0), destroyed (1, said once, lock free), shown by going there"
+openbox_case iconic pitchora
+pass "openbox, window on another desktop: closed by openbox (0), destroyed (1, said once, lock free), shown by going there; opened iconic: stays so until activated"
 
 for game in mekurin pitchora yurarin; do
     dnd_case "$game"
 done
 pass "a drag from a window that does not exist over each game: each goes on and says so once"
+
+for game in mekurin pitchora yurarin; do
+    destroyed_case "$game"
+done
+pass "another program destroying each new top-level window as it is made: each game ends as for a lost window, said once, the lock free"
+
+wm_gone_case none mekurin
+wm_gone_case twm pitchora
+wm_gone_case taken yurarin
+wm_gone_case twm yurarin
+pass "openbox hung when asked to show the window, then killed: the window shown within 3 s with no window manager (Mekurin; Yurarin marked taken) and under twm started after (Pitchora, Yurarin); each game answers"
