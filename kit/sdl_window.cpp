@@ -201,7 +201,7 @@ bool SdlWindow::Settle()
         if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
             const char* why = SDL_GetError();
             LogAndSay("Cannot use the window's surface: %s\n",
-                      why && why[0] ? why : frame_ ? "SDL gave none and no reason" : "out of memory");
+                      why && why[0] ? why : frame_ ? "SDL gave no surface and no reason" : "out of memory");
             return false;
         }
         selfPaced_ = true;
