@@ -87,6 +87,9 @@ public:
 
 private:
     bool Settle();
+    PresentChoice ChoosePath(const std::string& videoDriver, bool ownSurface);
+    bool UseRenderer(PresentChoice* choice, bool ownSurface);
+    bool UseWindowSurface(const PresentChoice& choice);
     void ShowWindow();
     bool OpenRenderer(PresentPath path, std::string* error);
     void CloseRenderer();
@@ -169,46 +172,67 @@ bool SdlWindow::Settle()
     SdlCall call("showing the window");
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string videoDriver = driver ? driver : "";
+    const bool ownSurface = HasOwnWindowSurface(videoDriver);
+    PresentChoice choice = ChoosePath(videoDriver, ownSurface);
+    if (choice.path != PresentPath::WindowSurface && !UseRenderer(&choice, ownSurface)) return false;
+    if (choice.path == PresentPath::WindowSurface && !UseWindowSurface(choice)) return false;
+    ShowWindow();
+    presentable_ = true;
+    return true;
+}
+
+// As the renderer check found the display; without its answer, the window's
+// surface where the driver keeps one.
+PresentChoice SdlWindow::ChoosePath(const std::string& videoDriver, bool ownSurface)
+{
     std::string glRenderer;
     uint32_t rendererFlags = 0;
-    PresentChoice choice{PresentPath::WindowSurface, "the check of the display's renderer gave no answer"};
-    if (probe_.Answer(&glRenderer, &rendererFlags) || !HasOwnWindowSurface(videoDriver))
-        choice = ChoosePresentPath(glRenderer, rendererFlags, videoDriver);
+    if (probe_.Answer(&glRenderer, &rendererFlags) || !ownSurface)
+        return ChoosePresentPath(glRenderer, rendererFlags, videoDriver);
+    return {PresentPath::WindowSurface, "the check of the display's renderer gave no answer"};
+}
+
+// Opens the renderer of `choice` and says so. One that cannot be made falls
+// back to the window's surface where the driver keeps one (`choice` then
+// names it); where it keeps none, false: the start has failed.
+bool SdlWindow::UseRenderer(PresentChoice* choice, bool ownSurface)
+{
     std::string error;
-    if (choice.path != PresentPath::WindowSurface && !OpenRenderer(choice.path, &error)) {
+    if (!OpenRenderer(choice->path, &error)) {
         EndIfCompositorGone();
-        if (!HasOwnWindowSurface(videoDriver)) {
-            LogAndSay("Cannot make a renderer for the window (%s): %s\n", choice.why.c_str(),
+        if (!ownSurface) {
+            LogAndSay("Cannot make a renderer for the window (%s): %s\n", choice->why.c_str(),
                       error.empty() ? "SDL gave no reason" : error.c_str());
             return false;
         }
-        choice = {PresentPath::WindowSurface, "the accelerated renderer failed: " + error};
+        *choice = {PresentPath::WindowSurface, "the accelerated renderer failed: " + error};
+        return true;
     }
-    if (choice.path != PresentPath::WindowSurface) {
-        SDL_RendererInfo info;
-        const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
-        selfPaced_ = PacedByKit(choice.path, known ? info.flags : 0);
-        Log("Presenting: %s renderer %s, %s (%s)\n",
-            known && (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", known ? info.name : "?",
-            selfPaced_ ? "60 Hz by the kit's clock" : "waiting for the vertical blank", choice.why.c_str());
-    } else {
-        // Where it can, SDL would back the window's surface with a GL texture
-        // of its own: exactly what this path avoids.
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-        SDL_ClearError();
-        frame_ = SDL_CreateRGBSurfaceWithFormatFrom(g_kit.front.pixels.data(), g_kit.width, g_kit.height,
-                                                    32, g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
-        if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
-            const char* why = SDL_GetError();
-            LogAndSay("Cannot use the window's surface: %s\n",
-                      why && why[0] ? why : frame_ ? "SDL gave no surface and no reason" : "out of memory");
-            return false;
-        }
-        selfPaced_ = true;
-        Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
+    SDL_RendererInfo info;
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    selfPaced_ = PacedByKit(choice->path, known ? info.flags : 0);
+    Log("Presenting: %s renderer %s, %s (%s)\n",
+        known && (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", known ? info.name : "?",
+        selfPaced_ ? "60 Hz by the kit's clock" : "waiting for the vertical blank", choice->why.c_str());
+    return true;
+}
+
+bool SdlWindow::UseWindowSurface(const PresentChoice& choice)
+{
+    // Where it can, SDL would back the window's surface with a GL texture of
+    // its own: exactly what this path avoids.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    SDL_ClearError();
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(g_kit.front.pixels.data(), g_kit.width, g_kit.height, 32,
+                                                g_kit.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!frame_ || !SDL_GetWindowSurface(g_kit.window)) {
+        const char* why = SDL_GetError();
+        LogAndSay("Cannot use the window's surface: %s\n",
+                  why && why[0] ? why : frame_ ? "SDL gave no surface and no reason" : "out of memory");
+        return false;
     }
-    ShowWindow();
-    presentable_ = true;
+    selfPaced_ = true;
+    Log("Presenting: window surface, 60 Hz by the kit's clock (%s)\n", choice.why.c_str());
     return true;
 }
 
