@@ -124,12 +124,15 @@ public:
 };
 // The outermost SdlCall under way, or null; safe in a signal handler.
 const char* SdlCallUnderWay();
-// The watchdog looks at the window's own connection from now on.
+// The watchdog looks at the window's own connection from now on; null (the
+// window closed) for none.
 void WatchWaylandWindow(SDL_Window* window);
-// How the window's Wayland connection died ("The display wayland-1 went
-// away", or refused a request of the window); empty while it lives, or on
-// another driver.
-std::string WaylandConnectionDeath(SDL_Window* window);
+// Under the Wayland driver SDL turns a connection that has died into a quit
+// event, as it does a player's close: the connection tells them apart. Ends
+// the program, in words that say how it died, where the window's connection
+// has died (before a call into SDL would wait on it); does nothing elsewhere.
+// One atomic load where the window is not on Wayland.
+void EndIfWaylandConnectionDied();
 // weston places a fullscreen surface as it is at the commit that changes its
 // size, with whatever title bar and borders libdecor has not taken away yet:
 // off centre, cropped where the output is smaller. Once the window has become

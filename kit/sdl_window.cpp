@@ -62,20 +62,16 @@ bool NoDisplay(std::string* why)
 // and whether to ask again to be shown (the window manager asked is gone).
 const uint32_t PausedCheckPeriodMs = 250;
 
-// Under the Wayland driver SDL turns a connection that has died into a quit
-// event, as it does a player's close: the connection tells them apart. Before
-// a call into SDL that would wait on the dead connection, the program ends.
-void EndIfWaylandConnectionDied()
-{
-    const std::string death = WaylandConnectionDeath(g_kit.window);
-    if (!death.empty()) EndWithoutDisplay(death);
-}
-
 class SdlWindow : public Backend {
 public:
-    // The renderer check's child is already on its way: it keeps Xlib's own
-    // handling of a lost display.
-    SdlWindow() { CatchDisplayLoss(); }
+    // Before SDL starts, a lost display and a crash inside a library are
+    // caught, to be said in one line with the lock let go. The renderer
+    // check's child is already on its way: it keeps the system's own.
+    SdlWindow()
+    {
+        CatchDisplayLoss();
+        CatchCrashes();
+    }
     ~SdlWindow() override;
     bool Open() override;
     bool Present(const Surface& frame) override;
@@ -127,6 +123,7 @@ SdlWindow::~SdlWindow()
 {
     CloseRenderer();
     if (frame_) SDL_FreeSurface(frame_);
+    WatchWaylandWindow(nullptr);
     DestroyKitWindow();
 }
 

@@ -125,7 +125,6 @@ int InitializeKit()
 
     ChooseBackend();   // before SDL starts: it sets SDL up its way
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    CatchCrashes();
     std::string noCompositor;
     bool ok = CheckWaylandCompositor(true, &noCompositor);
     if (!ok) LogAndSay("%s\n", noCompositor.c_str());

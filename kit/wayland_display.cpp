@@ -217,16 +217,16 @@ void WatchWaylandWindow(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
-        g_display.store(info.info.wl.display);
+    const bool wayland = window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND;
+    g_display.store(wayland ? info.info.wl.display : nullptr);
 }
 
-std::string WaylandConnectionDeath(SDL_Window* window)
+void EndIfWaylandConnectionDied()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return "";
-    return ConnectionDeath(info.info.wl.display);
+    wl_display* display = g_display.load();
+    if (!display) return;
+    const std::string death = ConnectionDeath(display);
+    if (!death.empty()) EndWithoutDisplay(death);
 }
 
 void FullscreenPlacement::BeforeFrame(SDL_Window* window, int width, int height)
